@@ -1,0 +1,46 @@
+// The one way the driver core reaches the machine.
+//
+// Each back end defines gm::Platform with the same members:
+//
+//   portOut(port, value)            write one byte to an adapter port
+//   fbRead(off), fbWrite(off, v)    a byte of the A000h frame-buffer window,
+//                                   in the bank the bank register selected
+//   fbFillWords(off, count, value)  store count words into the window
+//   farRead8/16, farWrite8/16       host memory and the driver's DOS blocks
+//   farFillWords(p, count, value)   store count words from p on
+//   dosAllocate(paras)              DOS 48h: segment, or error and largest block
+//   dosFree(seg), dosResize(seg, paras), dosPrint(text)   DOS 49h, 4Ah, 09h
+//   biosGetMode(), biosSetMode(m), biosSetPage(p), biosSetCursor(p, row, col)
+//                                   BIOS video 0Fh, 00h, 05h, 02h
+//   disableInterrupts(), enableInterrupts()
+//   loadSegment()                   the segment the driver image was loaded at
+//
+// The native build runs on the simulated PC; the DOS image reaches the real
+// (or emulated) hardware with a few instructions per member.
+#pragma once
+
+#include "driver/types.h"
+
+namespace gm {
+
+// What DOS answers to an allocation: the block's segment, or the error code
+// and the size of the largest free block.
+struct DosAllocation {
+    bool ok;
+    u16 segment;  // valid when ok
+    u16 error;    // DOS error code when refused
+    u16 largest;  // largest free block in paragraphs when refused
+};
+
+struct BiosVideoMode {
+    u8 mode;
+    u8 page;
+};
+
+}  // namespace gm
+
+#if defined(GM_DOS_IMAGE)
+#include "dos/dos_platform.h"
+#else
+#include "sim/native_platform.h"
+#endif

@@ -1,0 +1,52 @@
+// A back end runs the driver's code for the host: the native build of the
+// core, or the DOS image under the emulator. Both work on the same simulated
+// PC; only the way a far call is carried out differs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/machine.h"
+
+namespace host {
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+
+// The registers a far call starts from and ends with.
+struct Registers {
+    u16 ax = 0, bx = 0, cx = 0, dx = 0;
+    u16 si = 0, di = 0, bp = 0, sp = 0;
+    u16 cs = 0, ip = 0, ds = 0, es = 0, ss = 0;
+};
+
+// The driver image as a loader sees it: the load module, the offsets of the
+// words in it that hold one of the driver's own segments (relative to the
+// load segment), and the paragraphs of uninitialised data that follow it.
+struct DriverImage {
+    std::vector<u8> module;
+    std::vector<u16> relocations;
+    u16 extraParagraphs = 0;
+
+    // Paragraphs the image takes once loaded, uninitialised data included.
+    u16 paragraphs() const { return u16((module.size() + 15) / 16 + extraParagraphs); }
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    virtual const DriverImage& image() const = 0;
+    // Runs from regs.cs:regs.ip until the code far-returns to the address the
+    // host pushed last. Returns an empty string, or what went wrong.
+    virtual std::string farCall(sim::Machine& pc, Registers& regs) = 0;
+};
+
+std::unique_ptr<Backend> makeNativeBackend();
+// The DOS image under the emulator; nullptr, with the reason, when it cannot
+// be had (not built, emulator missing).
+std::unique_ptr<Backend> makeDosBackend(std::string& why);
+
+}  // namespace host

@@ -1,0 +1,187 @@
+// The host application: loads the driver into the simulated PC, performs the
+// load handshake and calls the entries by the driver's calling convention.
+// Every typed method below goes through call(), the one path to the driver.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/backend.h"
+#include "host/entries.h"
+#include "sim/machine.h"
+
+namespace host {
+
+using i16 = std::int16_t;
+using u32 = std::uint32_t;
+
+struct Far {
+    u16 seg = 0;
+    u16 off = 0;
+    u32 linear() const { return sim::linear(seg, off); }
+    bool operator==(const Far&) const = default;
+};
+
+// A broken calling convention, a write outside the driver's memory, a call
+// that never returns: the host stops with one of these.
+class HostError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HostConfig {
+    std::optional<u16> dosFree;  // free paragraphs above the driver; default: all up to A000h
+    u8 biosMode = 7;
+    u8 biosPage = 0;
+};
+
+struct LoadInfo {
+    u16 ax = 0;
+    u16 interfaceCode = 0;
+    Far table;
+    u16 device = 0;
+};
+
+// A cell of host memory that a call may write: an out argument.
+struct Cell {
+    Far at;
+    u16 size = 0;
+};
+
+struct CallResult {
+    u16 ax = 0;
+    u16 dx = 0;
+};
+
+struct OpenResult {
+    u16 ax = 0;
+    u16 bufSeg = 0;  // what the driver wrote through bufSegOut (0 when untouched)
+    u8 error = 0;
+};
+
+struct CaptureInfo {
+    u16 off = 0, seg = 0, rows = 0;
+};
+
+// Fixed places of the host in the simulated memory.
+inline constexpr u16 kHostStackSeg = 0x0100;   // 64 KB stack
+inline constexpr u16 kReturnSeg = 0x00F0;      // the far return address of every call
+inline constexpr u16 kHostDataSeg = 0x1100;    // host data: strings, bitmaps, results
+inline constexpr u16 kHostDataEnd = 0x3000;
+inline constexpr u16 kArenaStart = 0x3000;     // first memory control block
+inline constexpr u16 kArenaEnd = 0xA000;
+
+class Host {
+public:
+    explicit Host(std::unique_ptr<Backend> backend, HostConfig config = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    sim::Machine& pc() { return *pc_; }
+    Backend& backend() { return *backend_; }
+
+    // Loads the image and calls LoadEntry with a LoadBlock. Once only; any
+    // call loads with 0A55Ah first when this has not run.
+    LoadInfo load(u16 magic = 0xA55A);
+    bool loaded() const { return loaded_; }
+    u16 loadSegment() const { return loadSeg_; }
+
+    // Host memory for arguments: each allocation is zeroed and lies in the
+    // host's own data area, outside the driver and its blocks.
+    Far alloc(std::size_t bytes);
+    Far putBytes(std::span<const u8> bytes);
+    Far putWords(std::span<const u16> words);
+    Far putText(std::string_view text);   // length-prefixed (at most 255)
+    Far putTextZ(std::string_view text);  // zero-terminated
+    u8 peek8(Far p) const { return pc_->read8(p.linear()); }
+    u16 peek16(Far p) const { return pc_->read16(p.linear()); }
+    void releaseArguments();  // frees every allocation made since load
+
+    // Calls a slot with the argument words in push order (a far pointer as
+    // its segment word, then its offset word). The driver may write only to
+    // its own memory and to the cells listed in writable.
+    CallResult call(unsigned slot, std::span<const u16> words, std::span<const Cell> writable = {});
+
+    // Screen and memory.
+    bool pixel(unsigned x, unsigned y) const { return pc_->adapter().pixel(x, y); }
+    // The WorkBuffer's bytes, or nothing when the driver has none.
+    std::optional<std::vector<u8>> workBuffer();
+
+    // One method per entry.
+    OpenResult openDisplay(u16 maxScale);
+    void closeDisplay();
+    OpenResult allocTables(u16 maxScale);
+    void freeTables();
+    Far getWorkBuffer();
+    void showIdent();
+    void getExtent(i16& maxX, i16& maxY);
+    u8 getColor();
+    void setColor(u16 colour);
+    u16 getScale();
+    u16 setScale(u16 scale);
+    void setWindow(i16 xMin, i16 yMin, i16 xMax, i16 yMax);
+    void setOrigin(i16 x, i16 y);
+    void placeCursor(u16 show, i16 x, i16 y);
+    void setCursorStyle(u16 style, i16 size);
+    void pushState();
+    void popState();
+    void wideArc(i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2, i16 radius, i16 width);
+    void nullEntry(u16 a, u16 b, u16 c);
+    void boldLine(i16 x1, i16 y1, i16 x2, i16 y2);
+    void boldLineRel(i16 dx, i16 dy);
+    void oval(i16 x, i16 y, i16 rx, i16 ry, u16 filled);
+    void ovalRel(i16 dx, i16 dy, i16 rx, i16 ry, u16 filled);
+    void dashLine(i16 x1, i16 y1, i16 x2, i16 y2);
+    void dashLineRel(i16 dx, i16 dy);
+    void grid(u16 spacing);
+    void gridOffset(u16 spacing, u16 xOff, u16 yOff);
+    void pointList(i16 count, Far points);
+    void line(i16 x1, i16 y1, i16 x2, i16 y2);
+    void lineRel(i16 dx, i16 dy);
+    void moveTo(i16 x, i16 y);
+    void moveRel(i16 dx, i16 dy);
+    void putBitmap(Far bits, i16 rows, i16 bytesPerRow, i16 dx, i16 dy, i16 srcMaxX, i16 srcMaxY,
+                   u16 orient);
+    void textAtZ(u16 maxLen, Far text, i16 x, i16 y);
+    void textRelZ(u16 maxLen, Far text, i16 dx, i16 dy);
+    void strokeAtZ(u16 maxLen, Far text, i16 x, i16 y, i16 size);
+    void strokeRelZ(u16 maxLen, Far text, i16 dx, i16 dy, i16 size);
+    void textAt(Far text, i16 x, i16 y);
+    void textRel(Far text, i16 dx, i16 dy);
+    void strokeAt(Far text, i16 x, i16 y, i16 size);
+    void strokeRel(Far text, i16 dx, i16 dy, i16 size);
+    void wideLine(i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u16 style);
+    void wideLineRel(i16 dx, i16 dy, i16 width, u16 style);
+    void clearRect(i16 x1, i16 y1, i16 x2, i16 y2);
+    void fillRect(i16 x1, i16 y1, i16 x2, i16 y2);
+    void invertRect(i16 x1, i16 y1, i16 x2, i16 y2);
+    void xorMode();
+    void orMode();
+    void saveRect(i16 x1, i16 y1, i16 x2, i16 y2);
+    void restoreRect();
+    CaptureInfo captureRows(u16 firstRow, u16 rowCount);
+
+private:
+    void ensureLoaded();
+    CallResult farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCall,
+                       std::span<const Cell> writable, unsigned pops);
+    std::vector<sim::Range> writableRanges(std::span<const Cell> cells) const;
+
+    std::unique_ptr<sim::Machine> pc_;
+    std::unique_ptr<Backend> backend_;
+    HostConfig config_;
+    bool loaded_ = false;
+    u16 loadSeg_ = 0;
+    u16 driverParas_ = 0;
+    Far table_;
+    std::vector<u16> tableWords_;
+    u32 nextData_ = 0;
+};
+
+}  // namespace host

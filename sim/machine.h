@@ -1,0 +1,120 @@
+// The simulated PC that the driver runs on natively and under the emulator:
+// a 1 MB real-mode address space, a DOS memory arena, the BIOS video services
+// the driver calls, and the graphics adapter with its banked display memory.
+// Machines are independent objects; a process may hold any number of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/adapter.h"
+#include "sim/trace.h"
+
+namespace sim {
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+
+inline constexpr u32 kMemorySize = 1u << 20;
+inline constexpr u16 kWindowSegment = 0xA000;
+inline constexpr u16 kTextSegment = 0xB000;
+
+// Real-mode linear address of seg:off; the offset wraps within its segment.
+constexpr u32 linear(u16 seg, u16 off) { return ((u32(seg) << 4) + off) & (kMemorySize - 1); }
+
+// The registers a DOS or BIOS service reads and writes.
+struct ServiceRegs {
+    u16 ax = 0, bx = 0, cx = 0, dx = 0;
+    u16 ds = 0, es = 0;
+    bool carry = false;
+};
+
+// An address range [begin, end) of linear memory.
+struct Range {
+    u32 begin;
+    u32 end;
+    bool contains(u32 a) const { return a >= begin && a < end; }
+};
+
+// Checks every write of the driver against the places it may write. The host
+// arms it around each call; the first write outside is remembered.
+class WriteGuard {
+public:
+    void arm(std::vector<Range> allowed);
+    void disarm() { armed_ = false; }
+    bool armed() const { return armed_; }
+    // Returns false, and remembers the address, for a write outside.
+    bool check(u32 address);
+    bool violated() const { return violated_; }
+    u32 violation() const { return violation_; }
+    void clear() { violated_ = false; }
+
+private:
+    bool armed_ = false;
+    bool violated_ = false;
+    u32 violation_ = 0;
+    std::vector<Range> allowed_;
+};
+
+class Machine {
+public:
+    Machine();
+
+    // Linear memory. The A000h window shows the selected bank of display
+    // memory; every other address is plain RAM.
+    u8 read8(u32 address) const;
+    void write8(u32 address, u8 value);  // a driver write: guarded
+    u16 read16(u32 address) const { return u16(read8(address) | (read8(address + 1) << 8)); }
+    void write16(u32 address, u16 value);
+    // Host-side access, never guarded.
+    void poke8(u32 address, u8 value);
+    void poke16(u32 address, u16 value);
+    void pokeBytes(u32 address, const u8* data, std::size_t size);
+    u8* ram() { return ram_.get(); }
+    const u8* ram() const { return ram_.get(); }
+
+    // I/O and services, as the driver's instructions reach them.
+    void portOut(u16 port, u8 value);
+    void int21(ServiceRegs& r);
+    void int10(ServiceRegs& r);
+    void setInterruptsEnabled(bool on) { interruptsEnabled_ = on; }
+    bool interruptsEnabled() const { return interruptsEnabled_; }
+
+    // DOS memory: the arena of memory control blocks.
+    // The first block's control block sits at firstMcb; memory ends at endSeg.
+    void dosInitArena(u16 firstMcb, u16 endSeg);
+    // Allocation for the host itself: not traced.
+    ServiceRegs dosCall(u16 ax, u16 bx, u16 es);
+    const std::string& dosPrinted() const { return printed_; }
+
+    // BIOS video state.
+    void setBiosMode(u8 mode, u8 page) { biosMode_ = mode; biosPage_ = page; }
+    u8 biosMode() const { return biosMode_; }
+    u8 biosPage() const { return biosPage_; }
+    u16 biosCursor() const { return biosCursor_; }
+
+    Adapter& adapter() { return adapter_; }
+    const Adapter& adapter() const { return adapter_; }
+    Trace& trace() { return trace_; }
+    WriteGuard& guard() { return guard_; }
+
+private:
+    void dos(ServiceRegs& r);
+
+    std::unique_ptr<u8[]> ram_;
+    Adapter adapter_;
+    Trace trace_;
+    WriteGuard guard_;
+    bool interruptsEnabled_ = true;
+    u16 arenaFirst_ = 0;
+    std::string printed_;
+    u8 biosMode_ = 7;
+    u8 biosPage_ = 0;
+    u16 biosCursor_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,91 @@
+// The driver core's platform on the simulated PC: every member reaches the
+// machine object directly, so the core runs at native speed.
+#pragma once
+
+#include "sim/machine.h"
+
+namespace gm {
+
+class Platform {
+public:
+    sim::Machine* pc = nullptr;
+    u16 loadSeg = 0;
+
+    void portOut(u16 port, u8 value) { pc->portOut(port, value); }
+
+    u8 fbRead(u16 off) const { return pc->adapter().window()[off]; }
+    void fbWrite(u16 off, u8 value) { pc->adapter().window()[off] = value; }
+    void fbFillWords(u16 off, u16 count, u16 value) {
+        u8* w = pc->adapter().window();
+        for (u32 i = 0; i < count; ++i) {
+            w[u16(off + 2 * i)] = u8(value);
+            w[u16(off + 2 * i + 1)] = u8(value >> 8);
+        }
+    }
+
+    u8 farRead8(FarPtr p) const { return pc->read8(sim::linear(p.seg, p.off)); }
+    u16 farRead16(FarPtr p) const {
+        return u16(farRead8(p) | farRead8({u16(p.off + 1), p.seg}) << 8);
+    }
+    void farWrite8(FarPtr p, u8 value) { pc->write8(sim::linear(p.seg, p.off), value); }
+    void farWrite16(FarPtr p, u16 value) {
+        farWrite8(p, u8(value));
+        farWrite8({u16(p.off + 1), p.seg}, u8(value >> 8));
+    }
+    void farFillWords(FarPtr p, u16 count, u16 value) {
+        for (u16 i = 0; i < count; ++i) farWrite16({u16(p.off + 2 * i), p.seg}, value);
+    }
+
+    DosAllocation dosAllocate(u16 paras) {
+        sim::ServiceRegs r;
+        r.ax = 0x4800;
+        r.bx = paras;
+        pc->int21(r);
+        if (r.carry) return {false, 0, r.ax, r.bx};
+        return {true, r.ax, 0, 0};
+    }
+    void dosFree(u16 seg) { service21(0x4900, 0, seg); }
+    void dosResize(u16 seg, u16 paras) { service21(0x4A00, paras, seg); }
+    void dosPrint(FarPtr text) {
+        sim::ServiceRegs r;
+        r.ax = 0x0900;
+        r.ds = text.seg;
+        r.dx = text.off;
+        pc->int21(r);
+    }
+
+    BiosVideoMode biosGetMode() {
+        sim::ServiceRegs r;
+        r.ax = 0x0F00;
+        pc->int10(r);
+        return {u8(r.ax), u8(r.bx >> 8)};
+    }
+    void biosSetMode(u8 mode) { service10(u16(0x0000 | mode), 0, 0); }
+    void biosSetPage(u8 page) { service10(u16(0x0500 | page), 0, 0); }
+    void biosSetCursor(u8 page, u8 row, u8 col) {
+        service10(0x0200, u16(page << 8), u16(row << 8 | col));
+    }
+
+    void disableInterrupts() { pc->setInterruptsEnabled(false); }
+    void enableInterrupts() { pc->setInterruptsEnabled(true); }
+
+    u16 loadSegment() const { return loadSeg; }
+
+private:
+    void service21(u16 ax, u16 bx, u16 es) {
+        sim::ServiceRegs r;
+        r.ax = ax;
+        r.bx = bx;
+        r.es = es;
+        pc->int21(r);
+    }
+    void service10(u16 ax, u16 bx, u16 dx) {
+        sim::ServiceRegs r;
+        r.ax = ax;
+        r.bx = bx;
+        r.dx = dx;
+        pc->int10(r);
+    }
+};
+
+}  // namespace gm
