@@ -14,6 +14,9 @@
 //                                   BIOS video 0Fh, 00h, 05h, 02h
 //   disableInterrupts(), enableInterrupts()
 //   loadSegment()                   the segment the driver image was loaded at
+//   imageParagraphs()               the image with its uninitialised data,
+//                                   in whole paragraphs
+//   entryTableOffset()              where the image holds the entry table
 //
 // The native build runs on the simulated PC; the DOS image reaches the real
 // (or emulated) hardware with a few instructions per member.

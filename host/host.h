@@ -172,6 +172,7 @@ private:
     CallResult farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCall,
                        std::span<const Cell> writable, unsigned pops);
     std::vector<sim::Range> writableRanges(std::span<const Cell> cells) const;
+    unsigned slotOf(u16 ip) const;
 
     std::unique_ptr<sim::Machine> pc_;
     std::unique_ptr<Backend> backend_;
@@ -182,6 +183,7 @@ private:
     Far table_;
     std::vector<u16> tableWords_;
     u32 nextData_ = 0;
+    u32 argumentsMark_ = 0;
 };
 
 }  // namespace host

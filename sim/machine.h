@@ -47,8 +47,9 @@ public:
     void arm(std::vector<Range> allowed);
     void disarm() { armed_ = false; }
     bool armed() const { return armed_; }
-    // Returns false, and remembers the address, for a write outside.
-    bool check(u32 address);
+    bool allows(u32 address) const;
+    // Remembers the first write outside.
+    void record(u32 address);
     bool violated() const { return violated_; }
     u32 violation() const { return violation_; }
     void clear() { violated_ = false; }
@@ -87,8 +88,21 @@ public:
     // DOS memory: the arena of memory control blocks.
     // The first block's control block sits at firstMcb; memory ends at endSeg.
     void dosInitArena(u16 firstMcb, u16 endSeg);
-    // Allocation for the host itself: not traced.
+    // A DOS memory call made by the host for itself: not traced, and the
+    // blocks it allocates belong to the host.
     ServiceRegs dosCall(u16 ax, u16 bx, u16 es);
+    // Owner words of the arena's blocks: whose allocation a block is.
+    static constexpr u16 kHostOwner = 0x0B0B;
+    static constexpr u16 kDriverOwner = 0x0D0D;
+    struct Block {
+        u16 segment;  // first paragraph of the block (its control block is one below)
+        u16 paragraphs;
+        u16 owner;    // 0 when free
+    };
+    // The arena's blocks in order; stops at a damaged control block.
+    std::vector<Block> dosBlocks() const;
+    // True when the address lies in a block the driver allocated.
+    bool inDriverBlock(u32 address) const;
     const std::string& dosPrinted() const { return printed_; }
 
     // BIOS video state.
@@ -103,7 +117,13 @@ public:
     WriteGuard& guard() { return guard_; }
 
 private:
-    void dos(ServiceRegs& r);
+    void dos(ServiceRegs& r, u16 owner);
+    void dosAllocate(ServiceRegs& r, u16 owner);
+    void dosFree(ServiceRegs& r);
+    void dosResize(ServiceRegs& r);
+    void dosPrint(ServiceRegs& r);
+    // Merges the free blocks that follow the one at mcb into it.
+    void dosMergeFree(u16 mcb);
 
     std::unique_ptr<u8[]> ram_;
     Adapter adapter_;

@@ -10,6 +10,8 @@ class Platform {
 public:
     sim::Machine* pc = nullptr;
     u16 loadSeg = 0;
+    u16 imageParas = 0;   // the loaded image, rounded up to paragraphs
+    u16 tableOffset = 0;  // where the image holds the entry table
 
     void portOut(u16 port, u8 value) { pc->portOut(port, value); }
 
@@ -70,6 +72,8 @@ public:
     void enableInterrupts() { pc->setInterruptsEnabled(true); }
 
     u16 loadSegment() const { return loadSeg; }
+    u16 imageParagraphs() const { return imageParas; }
+    u16 entryTableOffset() const { return tableOffset; }
 
 private:
     void service21(u16 ax, u16 bx, u16 es) {

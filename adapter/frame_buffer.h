@@ -1,0 +1,90 @@
+// Frame-buffer geometry and addressing: 720 x 696 pixels, 90 bytes a row,
+// rows interleaved over four quarters of 128 KB of display memory, seen
+// through a 64 KB window whose half the bank register selects.
+//
+//   y & 2    bank: 00h (bank 0) or 40h (bank 1)
+//   y & 1    half of the window: offset base 0000h or 8000h
+//   y >> 2   row within its quarter: 90 bytes a step
+#pragma once
+
+#include "driver/state.h"
+#include "driver/types.h"
+
+namespace gm {
+
+inline constexpr u16 devMaxX = 719;
+inline constexpr u16 devMaxY = 695;
+inline constexpr u16 devWidth = 720;
+inline constexpr u16 kRowBytes = 90;
+inline constexpr u16 kTableRows = 708;
+
+inline constexpr u16 kPortBank = 0x39A;
+inline constexpr u8 kBankBits = 0x3F;  // written with the bank: 3Fh or 7Fh
+
+// Window offset of the first byte of each row (the bank is not in it).
+struct RowOffsets {
+    u16 row[kTableRows];
+};
+constexpr RowOffsets makeRowTable() {
+    RowOffsets t{};
+    for (u16 y = 0; y < kTableRows; ++y) t.row[y] = u16(0x8000 * (y & 1) + kRowBytes * (y >> 2));
+    return t;
+}
+inline constexpr RowOffsets RowTable = makeRowTable();
+
+constexpr u8 rowBank(u16 y) { return (y & 2) ? 0x40 : 0x00; }
+
+//                                     x & 7:  0     1     2     3     4     5     6     7
+inline constexpr u8 BitMask[8]   = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+inline constexpr u8 LeftMask[8]  = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
+inline constexpr u8 RightMask[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
+
+// True when (x, y) is a pixel of the screen; coordinates arrive as 16-bit
+// words, so negative values are large and fail too.
+constexpr bool onScreen(u16 x, u16 y) { return x <= devMaxX && y <= devMaxY; }
+
+inline void SelectBank(Driver& d, u8 bank) {
+    d.io.portOut(kPortBank, u8(bank | kBankBits));
+    d.bankShadow = bank;
+}
+
+// The window offset of pixel (x, y), with the bank of row y selected.
+// The caller keeps (x, y) on the screen.
+inline u16 PixelAddress(Driver& d, u16 x, u16 y) {
+    SelectBank(d, rowBank(y));
+    return u16(RowTable.row[y] + (x >> 3));
+}
+
+// A position in display memory that walks from row to row: the window
+// offset and the bank it lies in. A walk that has already advanced along the
+// row passes that many bytes to the row step, which takes them back.
+struct FrameCursor {
+    u16 offset;
+    u8 bank;
+};
+
+// One row down: no port write within a bank, the bank toggled otherwise.
+inline void RowDown(Driver& d, FrameCursor& c, u16 advanced = 0) {
+    c.offset = u16(c.offset + 0x8000 - advanced);
+    if (c.offset >= 0x8000) return;
+    c.bank ^= 0x40;
+    if (c.bank == 0) c.offset = u16(c.offset + kRowBytes);
+    d.io.portOut(kPortBank, u8(c.bank | kBankBits));
+}
+
+// One row up, the mirror of RowDown.
+inline void RowUp(Driver& d, FrameCursor& c, u16 advanced = 0) {
+    c.offset = u16(c.offset - 0x8000 - advanced);
+    if (c.offset < 0x8000) return;
+    c.bank ^= 0x40;
+    if (c.bank == 0x40) c.offset = u16(c.offset - kRowBytes);
+    d.io.portOut(kPortBank, u8(c.bank | kBankBits));
+}
+
+// The combine step of the write mode, for one byte under mask m.
+inline void Combine(Driver& d, u16 offset, u8 m) {
+    u8 b = d.io.fbRead(offset);
+    d.io.fbWrite(offset, u8((b & ~(m & d.mode.clear)) ^ m));
+}
+
+}  // namespace gm

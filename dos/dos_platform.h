@@ -1,0 +1,96 @@
+// The driver core's platform inside the DOS image. The image runs with
+// CS = DS = ES = SS = its own segment (the entry thunks arrange it), FS on
+// the A000h frame-buffer window, and GS free for reaching host memory.
+#pragma once
+
+namespace gm {
+
+class Platform {
+    using FsByte = volatile u8 __attribute__((address_space(257)));
+    using GsByte = volatile u8 __attribute__((address_space(256)));
+    using GsWord = volatile u16 __attribute__((address_space(256)));
+
+    static void loadGs(u16 seg) { asm volatile("movw %0, %%gs" : : "r"(seg) : "memory"); }
+
+public:
+    static void portOut(u16 port, u8 value) { asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port)); }
+
+    static u8 fbRead(u16 off) { return *reinterpret_cast<FsByte*>(u32(off)); }
+    static void fbWrite(u16 off, u8 value) { *reinterpret_cast<FsByte*>(u32(off)) = value; }
+    static void fbFillWords(u16 off, u16 count, u16 value) { fillWords(0xA000, off, count, value); }
+
+    static u8 farRead8(FarPtr p) {
+        loadGs(p.seg);
+        return *reinterpret_cast<GsByte*>(u32(p.off));
+    }
+    static u16 farRead16(FarPtr p) {
+        if (p.off == 0xFFFF) return u16(farRead8(p) | farRead8({0, p.seg}) << 8);
+        loadGs(p.seg);
+        return *reinterpret_cast<GsWord*>(u32(p.off));
+    }
+    static void farWrite8(FarPtr p, u8 value) {
+        loadGs(p.seg);
+        *reinterpret_cast<GsByte*>(u32(p.off)) = value;
+    }
+    static void farWrite16(FarPtr p, u16 value) {
+        if (p.off == 0xFFFF) {
+            farWrite8(p, u8(value));
+            farWrite8({0, p.seg}, u8(value >> 8));
+            return;
+        }
+        loadGs(p.seg);
+        *reinterpret_cast<GsWord*>(u32(p.off)) = value;
+    }
+    static void farFillWords(FarPtr p, u16 count, u16 value) { fillWords(p.seg, p.off, count, value); }
+
+    static DosAllocation dosAllocate(u16 paras) {
+        u16 ax = 0x4800, bx = paras;
+        u8 failed;
+        asm volatile("int $0x21\n\tsetc %2" : "+a"(ax), "+b"(bx), "=q"(failed) : : "cc", "memory");
+        if (failed) return {false, 0, ax, bx};
+        return {true, ax, 0, 0};
+    }
+    static void dosFree(u16 seg) {
+        asm volatile("pushw %%es\n\tmovw %w1, %%es\n\tint $0x21\n\tpopw %%es"
+                     : : "a"(u16(0x4900)), "r"(seg) : "cc", "memory");
+    }
+    static void dosResize(u16 seg, u16 paras) {
+        asm volatile("pushw %%es\n\tmovw %w1, %%es\n\tint $0x21\n\tpopw %%es"
+                     : : "a"(u16(0x4A00)), "r"(seg), "b"(paras) : "cc", "memory");
+    }
+    static void dosPrint(FarPtr text) {
+        asm volatile("pushw %%ds\n\tmovw %w1, %%ds\n\tint $0x21\n\tpopw %%ds"
+                     : : "a"(u16(0x0900)), "r"(text.seg), "d"(text.off) : "cc", "memory");
+    }
+
+    static BiosVideoMode biosGetMode() {
+        u16 ax = 0x0F00, bx = 0;
+        asm volatile("int $0x10" : "+a"(ax), "+b"(bx) : : "cc", "memory");
+        return {u8(ax), u8(bx >> 8)};
+    }
+    static void biosSetMode(u8 mode) { video(u16(0x0000 | mode), 0, 0); }
+    static void biosSetPage(u8 page) { video(u16(0x0500 | page), 0, 0); }
+    static void biosSetCursor(u8 page, u8 row, u8 col) { video(0x0200, u16(page << 8), u16(row << 8 | col)); }
+
+    static void disableInterrupts() { asm volatile("cli" : : : "memory"); }
+    static void enableInterrupts() { asm volatile("sti" : : : "memory"); }
+
+    static u16 loadSegment() {
+        u16 cs;
+        asm("movw %%cs, %0" : "=r"(cs));
+        return cs;
+    }
+    static u16 imageParagraphs();
+    static u16 entryTableOffset();
+
+private:
+    static void fillWords(u16 seg, u16 off, u16 count, u16 value) {
+        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosw\n\tpopw %%es"
+                     : "+D"(off), "+c"(count) : "a"(value), "r"(seg) : "cc", "memory");
+    }
+    static void video(u16 ax, u16 bx, u16 dx) {
+        asm volatile("int $0x10" : "+a"(ax) : "b"(bx), "d"(dx) : "cc", "memory");
+    }
+};
+
+}  // namespace gm

@@ -1,0 +1,98 @@
+#include "driver/entries.h"
+
+#include "driver/display.h"
+#include "geometry/lines.h"
+#include "geometry/mapping.h"
+#include "raster/write_mode.h"
+
+namespace gm {
+
+namespace {
+
+// The arguments of one call in the order the table writes them: word k is
+// the k-th pushed; a far pointer is its segment word followed by its offset.
+template <u8 Words>
+struct Args {
+    const u16* w;
+    u16 u(u8 k) const { return w[Words - 1 - k]; }
+    i16 i(u8 k) const { return i16(u(k)); }
+    FarPtr p(u8 k) const { return {u(u8(k + 1)), u(k)}; }
+};
+
+u32 farResult(FarPtr p) { return u32(p.seg) << 16 | p.off; }
+
+// An entry whose drawing is not built yet: it takes its arguments away.
+u32 pending(Driver&, const u16*) { return 0; }
+
+// Slots 46 and 48 share this routine.
+u32 xorMode(Driver& d, const u16*) {
+    XorMode(d);
+    return 0;
+}
+
+}  // namespace
+
+// clang-format off
+//  routine                                                                  pops built
+constexpr EntrySlot EntrySlots[kEntryCount] = {
+/*  0 OpenDisplay    */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; return OpenDisplay(d, a.p(0), a.u(2), a.p(3)); }, 10, 1},
+/*  1 CloseDisplay   */ {[](Driver& d, const u16*) -> u32 { CloseDisplay(d); return 0; },                               0, 1},
+/*  2 AllocTables    */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; return AllocTables(d, a.p(0), a.u(2), a.p(3)); }, 10, 1},
+/*  3 FreeTables     */ {[](Driver& d, const u16*) -> u32 { FreeTables(d); return 0; },                                 0, 1},
+/*  4 GetWorkBuffer  */ {[](Driver& d, const u16*) -> u32 { return farResult(GetWorkBuffer(d)); },                     0, 1},
+/*  5 ShowIdent      */ {pending,                                                                                     0, 0},
+/*  6 GetExtent      */ {pending,                                                                                     8, 0},
+/*  7 GetColor       */ {pending,                                                                                     0, 0},
+/*  8 SetColor       */ {pending,                                                                                     2, 0},
+/*  9 GetScale       */ {[](Driver& d, const u16*) -> u32 { return GetScale(d); },                                     0, 1},
+/* 10 SetScale       */ {[](Driver& d, const u16* w) -> u32 { Args<1> a{w}; return SetScale(d, a.u(0)); },             2, 1},
+/* 11 SetWindow      */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; SetWindow(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
+/* 12 SetOrigin      */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; SetOrigin(d, a.i(0), a.i(1)); return 0; }, 4, 1},
+/* 13 PlaceCursor    */ {pending,                                                                                     6, 0},
+/* 14 SetCursorStyle */ {pending,                                                                                     4, 0},
+/* 15 PushState      */ {pending,                                                                                     0, 0},
+/* 16 PopState       */ {pending,                                                                                     0, 0},
+/* 17 WideArc        */ {pending,                                                                                    16, 0},
+/* 18 NullEntry      */ {[](Driver&, const u16*) -> u32 { return 0; },                                                6, 1},
+/* 19 BoldLine       */ {pending,                                                                                     8, 0},
+/* 20 BoldLineRel    */ {pending,                                                                                     4, 0},
+/* 21 Oval           */ {pending,                                                                                    10, 0},
+/* 22 OvalRel        */ {pending,                                                                                    10, 0},
+/* 23 DashLine       */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; DashLine(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
+/* 24 DashLineRel    */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; DashLineRel(d, a.i(0), a.i(1)); return 0; }, 4, 1},
+/* 25 Grid           */ {pending,                                                                                     2, 0},
+/* 26 GridOffset     */ {pending,                                                                                     6, 0},
+/* 27 PointList      */ {pending,                                                                                     6, 0},
+/* 28 Line           */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; Line(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
+/* 29 LineRel        */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; LineRel(d, a.i(0), a.i(1)); return 0; }, 4, 1},
+/* 30 MoveTo         */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; MoveTo(d, a.i(0), a.i(1)); return 0; }, 4, 1},
+/* 31 MoveRel        */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; MoveRel(d, a.i(0), a.i(1)); return 0; }, 4, 1},
+/* 32 PutBitmap      */ {pending,                                                                                    18, 0},
+/* 33 TextAtZ        */ {pending,                                                                                    10, 0},
+/* 34 TextRelZ       */ {pending,                                                                                    10, 0},
+/* 35 StrokeAtZ      */ {pending,                                                                                    12, 0},
+/* 36 StrokeRelZ     */ {pending,                                                                                    12, 0},
+/* 37 TextAt         */ {pending,                                                                                     8, 0},
+/* 38 TextRel        */ {pending,                                                                                     8, 0},
+/* 39 StrokeAt       */ {pending,                                                                                    10, 0},
+/* 40 StrokeRel      */ {pending,                                                                                    10, 0},
+/* 41 WideLine       */ {pending,                                                                                    12, 0},
+/* 42 WideLineRel    */ {pending,                                                                                     8, 0},
+/* 43 ClearRect      */ {pending,                                                                                     8, 0},
+/* 44 FillRect       */ {pending,                                                                                     8, 0},
+/* 45 InvertRect     */ {pending,                                                                                     8, 0},
+/* 46 XorMode        */ {xorMode,                                                                                     0, 1},
+/* 47 OrMode         */ {[](Driver& d, const u16*) -> u32 { OrMode(d); return 0; },                                     0, 1},
+/* 48 XorMode        */ {xorMode,                                                                                     0, 1},
+/* 49 SaveRect       */ {pending,                                                                                     8, 0},
+/* 50 RestoreRect    */ {pending,                                                                                     0, 0},
+/* 51 CaptureRows    */ {pending,                                                                                     8, 0},
+};
+// clang-format on
+
+u32 CallEntry(Driver& d, u8 slot, const u16* words) {
+    if (slot >= kEntryCount) return 0;
+    return EntrySlots[slot].run(d, words);
+}
+
+}  // namespace gm

@@ -1,0 +1,26 @@
+#include "driver/load_entry.h"
+
+namespace gm {
+
+namespace {
+FarPtr field(FarPtr block, u16 offset) { return {u16(block.off + offset), block.seg}; }
+}  // namespace
+
+u16 LoadEntry(Driver& d, FarPtr block) {
+    const u16 magic = d.io.farRead16(field(block, kLoadMagic));
+    if (magic == kMagicSilent || magic == kMagicAnnounce)
+        d.io.farWrite16(field(block, kLoadDevice), kDeviceCode);
+    // The whole image with its uninitialised data, and one spare paragraph.
+    const u16 paras = u16(d.io.imageParagraphs() + 1);
+    const u16 self = d.io.loadSegment();
+    if (magic != kMagicSilent) {
+        d.io.dosResize(self, paras);
+        d.io.dosPrint({kNoticeOffset, self});
+    }
+    d.io.farWrite16(field(block, kLoadInterface), kInterfaceCode);
+    d.io.farWrite16(field(block, kLoadTableSegment), self);
+    d.io.farWrite16(field(block, kLoadTableOffset), d.io.entryTableOffset());
+    return paras;
+}
+
+}  // namespace gm

@@ -1,0 +1,91 @@
+#include "geometry/lines.h"
+
+#include "geometry/clip.h"
+#include "geometry/mapping.h"
+#include "raster/raster.h"
+
+namespace gm {
+
+namespace {
+
+struct DevicePoint {
+    u16 x, y;
+    bool operator==(const DevicePoint&) const = default;
+};
+
+DevicePoint map(Driver& d, WorldPoint p) { return {WorldToDeviceX(d, p.x), WorldToDeviceY(d, p.y)}; }
+
+// Moves the current position to the unclipped end and returns both ends.
+void advance(Driver& d, i16 dx, i16 dy, WorldPoint& p0, WorldPoint& p1) {
+    p0 = {d.st.curX, d.st.curY};
+    p1 = {i16(p0.x + dx), i16(p0.y + dy)};
+    d.st.curX = p1.x;
+    d.st.curY = p1.y;
+}
+
+// The axis-parallel cut: [lo, hi] of the moving axis against [min, max],
+// with the fixed coordinate tested against its own range.
+bool cutAxis(i16 fixed, i16 fixedMin, i16 fixedMax, i16 a, i16 b, i16 min, i16 max, i16& lo, i16& hi) {
+    if (fixed < fixedMin || fixed > fixedMax) return false;
+    lo = a < b ? a : b;
+    hi = a < b ? b : a;
+    if (lo > max || hi < min) return false;
+    if (lo < min) lo = min;
+    if (hi > max) hi = max;
+    return true;
+}
+
+}  // namespace
+
+void LineRel(Driver& d, i16 dx, i16 dy) {
+    WorldPoint p0, p1;
+    advance(d, dx, dy, p0, p1);
+    const auto& s = d.st;
+    if (dx == 0) {
+        i16 lo, hi;
+        if (!cutAxis(p0.x, s.winXMin, s.winXMax, p0.y, p1.y, s.winYMin, s.winYMax, lo, hi)) return;
+        p0 = {p0.x, lo};
+        p1 = {p0.x, hi};
+    } else if (dy == 0) {
+        i16 lo, hi;
+        if (!cutAxis(p0.y, s.winYMin, s.winYMax, p0.x, p1.x, s.winXMin, s.winXMax, lo, hi)) return;
+        p0 = {lo, p0.y};
+        p1 = {hi, p0.y};
+    } else if (!ClipSegment(d, p0, p1)) {
+        return;
+    }
+    DevicePoint a = map(d, p0), b = map(d, p1);
+    if (a == b) {
+        DevicePixel(d, a.x, a.y);
+        return;
+    }
+    // The device line takes a vertical pair top first and a horizontal pair
+    // left first; mapped coordinates compare as signed device positions.
+    if ((a.x == b.x && i16(a.y) > i16(b.y)) || (a.y == b.y && i16(a.x) > i16(b.x))) {
+        DevicePoint t = a;
+        a = b;
+        b = t;
+    }
+    DeviceLine(d, a.x, a.y, b.x, b.y);
+}
+
+void Line(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) {
+    MoveTo(d, x1, y1);
+    LineRel(d, i16(x2 - x1), i16(y2 - y1));
+}
+
+void DashLineRel(Driver& d, i16 dx, i16 dy) {
+    WorldPoint p0, p1;
+    advance(d, dx, dy, p0, p1);
+    if (!ClipSegment(d, p0, p1)) return;
+    DevicePoint a = map(d, p0), b = map(d, p1);
+    if (a == b) DevicePixel(d, a.x, a.y);
+    else DeviceDashLine(d, a.x, a.y, b.x, b.y);
+}
+
+void DashLine(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) {
+    MoveTo(d, x1, y1);
+    DashLineRel(d, i16(x2 - x1), i16(y2 - y1));
+}
+
+}  // namespace gm

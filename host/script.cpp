@@ -1,0 +1,362 @@
+#include "host/script.h"
+
+#include <array>
+#include <cctype>
+#include <optional>
+
+#include "host/entries.h"
+
+namespace host {
+
+namespace {
+
+// A problem with the line; parseLine adds the file and line number.
+struct Bad {
+    std::string what;
+};
+
+struct Token {
+    enum class Kind : std::uint8_t { Bare, String, Bytes, Words };
+    Kind kind = Kind::Bare;
+    std::string text;  // Bare: as written; String: escapes resolved
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint16_t> words;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::optional<unsigned> hexDigit(char c) {
+    if (c >= '0' && c <= '9') return unsigned(c - '0');
+    if (c >= 'a' && c <= 'f') return unsigned(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return unsigned(c - 'A' + 10);
+    return std::nullopt;
+}
+
+// An integer of -32768..65535, decimal or 0x hex, as the 16-bit word it stands for.
+std::uint16_t parseInteger(std::string_view s) {
+    const std::string written(s);
+    bool negative = false;
+    if (!s.empty() && s.front() == '-') {
+        negative = true;
+        s.remove_prefix(1);
+    }
+    unsigned base = 10;
+    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty())
+        throw Bad{"malformed number '" + written + "': write decimal (-32768 to 65535) or 0x hex"};
+    long value = 0;
+    for (char c : s) {
+        std::optional<unsigned> d = hexDigit(c);
+        if (!d || *d >= base)
+            throw Bad{"malformed number '" + written +
+                      "': write decimal (-32768 to 65535) or 0x hex"};
+        value = value * long(base) + long(*d);
+        if (value > 0x10000) value = 0x10000 + 1;  // far out of range; stop growing
+    }
+    if (negative) value = -value;
+    if (value < -32768 || value > 65535)
+        throw Bad{"number " + written + " is outside -32768 to 65535"};
+    return std::uint16_t(value);
+}
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view line) : s_(line) {}
+
+    std::vector<Token> tokens() {
+        std::vector<Token> out;
+        for (;;) {
+            while (i_ < s_.size() && isSpace(s_[i_])) ++i_;
+            if (i_ == s_.size() || s_[i_] == '#') return out;
+            out.push_back(next());
+            if (i_ < s_.size() && !isSpace(s_[i_]) && s_[i_] != '#')
+                throw Bad{"missing space after " + describe(out.back())};
+        }
+    }
+
+private:
+    static std::string describe(const Token& t) {
+        switch (t.kind) {
+        case Token::Kind::String: return "a string";
+        case Token::Kind::Bytes: return "[bytes]";
+        case Token::Kind::Words: return "{words}";
+        case Token::Kind::Bare: break;
+        }
+        return "'" + t.text + "'";
+    }
+
+    Token next() {
+        switch (s_[i_]) {
+        case '"': return quoted();
+        case '[': return bytes();
+        case '{': return words();
+        case ']':
+        case '}': throw Bad{std::string("unexpected '") + s_[i_] + "' without its opening bracket"};
+        default: return bare();
+        }
+    }
+
+    Token bare() {
+        Token t;
+        std::size_t start = i_;
+        while (i_ < s_.size() && !isSpace(s_[i_]) && s_[i_] != '#' && s_[i_] != '"' &&
+               s_[i_] != '[' && s_[i_] != '{' && s_[i_] != ']' && s_[i_] != '}')
+            ++i_;
+        t.text = std::string(s_.substr(start, i_ - start));
+        return t;
+    }
+
+    Token quoted() {
+        Token t{Token::Kind::String, {}, {}, {}};
+        ++i_;  // opening quote
+        for (;;) {
+            if (i_ == s_.size()) throw Bad{"unterminated string: add the closing \""};
+            char c = s_[i_++];
+            if (c == '"') return t;
+            if (c != '\\') {
+                t.text += c;
+                continue;
+            }
+            t.text += escape();
+        }
+    }
+
+    char escape() {
+        if (i_ == s_.size()) throw Bad{"unterminated string: add the closing \""};
+        char c = s_[i_++];
+        switch (c) {
+        case '\\': return '\\';
+        case '"': return '"';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        case 'x': {
+            std::optional<unsigned> hi = i_ < s_.size() ? hexDigit(s_[i_]) : std::nullopt;
+            std::optional<unsigned> lo = i_ + 1 < s_.size() ? hexDigit(s_[i_ + 1]) : std::nullopt;
+            if (!hi || !lo) throw Bad{"\\x in a string needs two hex digits, as in \\x41"};
+            i_ += 2;
+            return char(*hi * 16 + *lo);
+        }
+        default:
+            throw Bad{std::string("unknown escape \\") + c +
+                      " in string: use \\\\ \\\" \\n \\r \\t or \\xHH"};
+        }
+    }
+
+    // The white-space separated items up to the closing bracket.
+    std::vector<std::string_view> items(char close, const char* what) {
+        ++i_;  // opening bracket
+        std::vector<std::string_view> out;
+        for (;;) {
+            while (i_ < s_.size() && isSpace(s_[i_])) ++i_;
+            if (i_ == s_.size() || s_[i_] == '#')
+                throw Bad{std::string("unterminated ") + what + ": add the closing '" + close + "'"};
+            if (s_[i_] == close) {
+                ++i_;
+                return out;
+            }
+            std::size_t start = i_;
+            while (i_ < s_.size() && !isSpace(s_[i_]) && s_[i_] != close && s_[i_] != '#') ++i_;
+            out.push_back(s_.substr(start, i_ - start));
+        }
+    }
+
+    Token bytes() {
+        Token t{Token::Kind::Bytes, {}, {}, {}};
+        for (std::string_view item : items(']', "[bytes]")) {
+            std::optional<unsigned> hi = hexDigit(item[0]);
+            std::optional<unsigned> lo = item.size() == 2 ? hexDigit(item[1]) : std::optional(0u);
+            if (item.size() > 2 || !hi || !lo)
+                throw Bad{"malformed byte '" + std::string(item) +
+                          "' in [bytes]: write hex 00 to FF, as in [FF 81]"};
+            t.bytes.push_back(std::uint8_t(item.size() == 2 ? *hi * 16 + *lo : *hi));
+        }
+        return t;
+    }
+
+    Token words() {
+        Token t{Token::Kind::Words, {}, {}, {}};
+        for (std::string_view item : items('}', "{words}")) t.words.push_back(parseInteger(item));
+        return t;
+    }
+
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
+
+// Directives ------------------------------------------------------------------
+
+struct DirectiveForm {
+    std::string_view name;
+    Directive::Kind kind;
+    std::array<std::string_view, 2> params;
+    unsigned count;
+};
+
+constexpr std::array<DirectiveForm, 3> kDirectives = {{
+    {"@load", Directive::Kind::Load, {"MAGIC", ""}, 1},
+    {"@dosfree", Directive::Kind::DosFree, {"PARAS", ""}, 1},
+    {"@biosmode", Directive::Kind::BiosMode, {"MODE", "PAGE"}, 2},
+}};
+
+std::string usage(const DirectiveForm& form) {
+    std::string u(form.name);
+    for (unsigned i = 0; i < form.count; ++i) u += " " + std::string(form.params[i]);
+    return u;
+}
+
+Directive parseDirective(const std::vector<Token>& tokens) {
+    const std::string& name = tokens[0].text;
+    const DirectiveForm* form = nullptr;
+    for (const DirectiveForm& f : kDirectives)
+        if (f.name == name) form = &f;
+    if (!form) throw Bad{"unknown directive " + name + ": known are @load, @dosfree, @biosmode"};
+    if (tokens.size() - 1 != form->count)
+        throw Bad{name + " takes " + std::to_string(form->count) + " argument" +
+                  (form->count == 1 ? "" : "s") + " (" + usage(*form) + "), " +
+                  std::to_string(tokens.size() - 1) + " given"};
+    std::array<std::uint16_t, 2> values{};
+    for (unsigned i = 0; i < form->count; ++i) {
+        const Token& t = tokens[i + 1];
+        const std::string param(form->params[i]);
+        if (t.kind != Token::Kind::Bare) throw Bad{name + ": " + param + " must be an integer"};
+        try {
+            values[i] = parseInteger(t.text);
+        } catch (const Bad& bad) {
+            throw Bad{name + ": " + param + ": " + bad.what};
+        }
+        if (form->kind == Directive::Kind::BiosMode && values[i] > 255)
+            throw Bad{name + ": " + param + " " + t.text + " is outside 0 to 255"};
+    }
+    return Directive{form->kind, values[0], values[1]};
+}
+
+// Calls -----------------------------------------------------------------------
+
+std::string argName(unsigned index, std::string_view entry) {
+    return "argument " + std::to_string(index + 1) + " of " + std::string(entry);
+}
+
+ScriptArg wordArg(const Token& t, const std::string& who) {
+    if (t.kind != Token::Kind::Bare)
+        throw Bad{who + " is a word: give an integer, not a pointer argument"};
+    if (t.text == "out") throw Bad{who + " is a word: give an integer, not out"};
+    try {
+        return ScriptArg{ScriptArg::Form::Integer, parseInteger(t.text), {}, {}, {}};
+    } catch (const Bad& bad) {
+        throw Bad{who + ": " + bad.what};
+    }
+}
+
+ScriptArg outArg(const Token& t, const std::string& who) {
+    if (t.kind != Token::Kind::Bare || t.text != "out")
+        throw Bad{who + " is a result cell: write out"};
+    return ScriptArg{ScriptArg::Form::Out, 0, {}, {}, {}};
+}
+
+ScriptArg pointerArg(const Token& t, Arg kind, const std::string& who) {
+    switch (t.kind) {
+    case Token::Kind::String:
+        if (kind == Arg::Text && t.text.size() > 255)
+            throw Bad{who + " is a length-prefixed string of at most 255 characters; this one has " +
+                      std::to_string(t.text.size())};
+        return ScriptArg{ScriptArg::Form::String, 0, t.text, {}, {}};
+    case Token::Kind::Bytes: return ScriptArg{ScriptArg::Form::Bytes, 0, {}, t.bytes, {}};
+    case Token::Kind::Words: return ScriptArg{ScriptArg::Form::Words, 0, {}, {}, t.words};
+    case Token::Kind::Bare: break;
+    }
+    throw Bad{who + " is a far pointer: give \"text\", [bytes] or {words}, not '" + t.text + "'"};
+}
+
+ScriptArg callArg(const Token& t, Arg kind, const std::string& who) {
+    switch (kind) {
+    case Arg::Word: return wordArg(t, who);
+    case Arg::OutByte:
+    case Arg::OutWord:
+    case Arg::OutInfo: return outArg(t, who);
+    case Arg::Text:
+    case Arg::TextZ:
+    case Arg::Data: break;
+    }
+    return pointerArg(t, kind, who);
+}
+
+std::string unknownEntry(const std::string& name) {
+    std::string what = "unknown entry '" + name + "'";
+    for (const EntryInfo& e : kEntries) {
+        bool same = e.name.size() == name.size();
+        for (std::size_t i = 0; same && i < name.size(); ++i)
+            same = std::tolower(static_cast<unsigned char>(e.name[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
+        if (same) return what + ": did you mean " + std::string(e.name) + "?";
+    }
+    return what + ": write the name as the entry table spells it (Line, TextAtZ, ...) or Slot N";
+}
+
+ScriptCall parseCall(const std::vector<Token>& tokens) {
+    const Token& head = tokens[0];
+    if (head.kind != Token::Kind::Bare)
+        throw Bad{"a line starts with an entry name or a directive, not a pointer argument"};
+    std::size_t first = 1;
+    unsigned slot = 0;
+    if (head.text == "Slot") {
+        if (tokens.size() < 2 || tokens[1].kind != Token::Kind::Bare)
+            throw Bad{"Slot needs a slot number, 0 to " + std::to_string(kEntryCount - 1)};
+        std::uint16_t n;
+        try {
+            n = parseInteger(tokens[1].text);
+        } catch (const Bad& bad) {
+            throw Bad{"Slot: " + bad.what};
+        }
+        if (n >= kEntryCount)
+            throw Bad{"Slot " + tokens[1].text + " does not exist: slots are 0 to " +
+                      std::to_string(kEntryCount - 1)};
+        slot = n;
+        first = 2;
+    } else {
+        std::optional<unsigned> found = findEntry(head.text);
+        if (!found) throw Bad{unknownEntry(head.text)};
+        slot = *found;
+    }
+    const EntryInfo& entry = kEntries[slot];
+    const std::string who = first == 2 ? "Slot " + std::to_string(slot) + " (" +
+                                             std::string(entry.name) + ")"
+                                       : std::string(entry.name);
+    const std::size_t given = tokens.size() - first;
+    if (given != entry.argc)
+        throw Bad{who + " takes " + std::to_string(entry.argc) + " argument" +
+                  (entry.argc == 1 ? "" : "s") + ", " + std::to_string(given) + " given"};
+    ScriptCall call{slot, {}};
+    for (unsigned i = 0; i < entry.argc; ++i)
+        call.args.push_back(callArg(tokens[first + i], entry.args[i], argName(i, who)));
+    return call;
+}
+
+}  // namespace
+
+ScriptError::ScriptError(SourcePos where, const std::string& what)
+    : std::runtime_error(std::string(where.file) + ":" + std::to_string(where.line) + ": " + what) {}
+
+ScriptLine parseLine(std::string_view text, SourcePos where) {
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    try {
+        std::vector<Token> tokens = Lexer(text).tokens();
+        if (tokens.empty()) return BlankLine{};
+        if (tokens[0].kind == Token::Kind::Bare && tokens[0].text.starts_with('@'))
+            return parseDirective(tokens);
+        return parseCall(tokens);
+    } catch (const Bad& bad) {
+        throw ScriptError(where, bad.what);
+    }
+}
+
+std::string_view directiveName(Directive::Kind kind) {
+    for (const DirectiveForm& f : kDirectives)
+        if (f.kind == kind) return f.name;
+    return "@?";
+}
+
+}  // namespace host

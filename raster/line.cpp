@@ -1,0 +1,190 @@
+// The device line and the device dashed line.
+#include "adapter/frame_buffer.h"
+#include "raster/raster.h"
+
+namespace gm {
+
+namespace {
+
+// Device coordinates travel as 16-bit words; a value past the screen's left
+// or top edge arrives as a large word and is negative here.
+inline i32 sx(u16 v) { return i16(v); }
+
+inline i32 absDiff(i32 a, i32 b) { return a > b ? a - b : b - a; }
+
+inline bool inside(i32 x, i32 y) { return x >= 0 && x <= devMaxX && y >= 0 && y <= devMaxY; }
+
+// The two pixels on, two off of the dashed line, one byte per phase.
+constexpr u8 DashPattern[4] = {0xFF, 0xFF, 0x00, 0x00};
+
+// One pixel of a Bresenham walk, addressed afresh. The checked form skips
+// pixels off the screen; the plain one is used when both ends are on it.
+template <bool Checked>
+inline void walkPixel(Driver& d, i32 x, i32 y, u8 pattern) {
+    if (Checked && !inside(x, y)) return;
+    u16 off = PixelAddress(d, u16(x), u16(y));
+    Combine(d, off, u8(BitMask[x & 7] & pattern));
+}
+
+// Mostly horizontal: one pixel per column from x to xEnd, the row moving by
+// s when the decision value is positive.
+template <bool Checked, bool Dashed>
+void walkColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
+    i32 e = 2 * dy - dx;
+    const i32 straight = 2 * dy, diagonal = 2 * dy - 2 * dx;
+    unsigned phase = 0;
+    for (;;) {
+        walkPixel<Checked>(d, x, y, Dashed ? DashPattern[phase] : 0xFF);
+        if (Dashed) phase = (phase + 1) & 3;
+        if (x == xEnd) return;
+        ++x;
+        if (e > 0) {
+            y += s;
+            e += diagonal;
+        } else {
+            e += straight;
+        }
+    }
+}
+
+// Mostly vertical: one pixel per row from y to yEnd.
+template <bool Checked, bool Dashed>
+void walkRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
+    i32 e = 2 * dx - dy;
+    const i32 straight = 2 * dx, diagonal = 2 * dx - 2 * dy;
+    unsigned phase = 0;
+    for (;;) {
+        walkPixel<Checked>(d, x, y, Dashed ? DashPattern[phase] : 0xFF);
+        if (Dashed) phase = (phase + 1) & 3;
+        if (y == yEnd) return;
+        ++y;
+        if (e > 0) {
+            x += s;
+            e += diagonal;
+        } else {
+            e += straight;
+        }
+    }
+}
+
+// Runs a Bresenham walk from the left end (dx >= dy) or the upper end,
+// checking each pixel only when an end lies off the screen.
+template <bool Dashed>
+void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
+    i32 dx = absDiff(x1, x2), dy = absDiff(y1, y2);
+    bool checked = !inside(x1, y1) || !inside(x2, y2);
+    if (dx >= dy && (Dashed || dx > dy)) {
+        if (x1 > x2) {
+            i32 t = x1; x1 = x2; x2 = t;
+            t = y1; y1 = y2; y2 = t;
+        }
+        i32 s = y1 > y2 ? -1 : 1;
+        if (checked) walkColumns<true, Dashed>(d, x1, y1, x2, dx, dy, s);
+        else walkColumns<false, Dashed>(d, x1, y1, x2, dx, dy, s);
+    } else {
+        if (y1 > y2) {
+            i32 t = x1; x1 = x2; x2 = t;
+            t = y1; y1 = y2; y2 = t;
+        }
+        i32 s = x1 > x2 ? -1 : 1;
+        if (checked) walkRows<true, Dashed>(d, x1, y1, y2, dx, dy, s);
+        else walkRows<false, Dashed>(d, x1, y1, y2, dx, dy, s);
+    }
+}
+
+// The pixels x1 ... x2 of row y, whole bytes between the masked ends.
+void span(Driver& d, i32 x1, i32 x2, i32 y) {
+    if (y < 0 || y > devMaxY) return;
+    if (x1 < 0) x1 = 0;
+    if (x2 > devMaxX) x2 = devMaxX;
+    if (x1 > x2) return;
+    u16 off = PixelAddress(d, u16(x1), u16(y));
+    u16 last = u16(RowTable.row[y] + (x2 >> 3));
+    if (off == last) {
+        Combine(d, off, u8(LeftMask[x1 & 7] & RightMask[x2 & 7]));
+        return;
+    }
+    Combine(d, off, LeftMask[x1 & 7]);
+    for (++off; off != last; ++off) Combine(d, off, 0xFF);
+    Combine(d, last, RightMask[x2 & 7]);
+}
+
+// The pixels (x, y1) ... (x, y2), from the top down.
+void column(Driver& d, i32 x, i32 y1, i32 y2) {
+    if (x < 0 || x > devMaxX) return;
+    if (y1 < 0) y1 = 0;
+    if (y2 > devMaxY) y2 = devMaxY;
+    if (y1 > y2) return;
+    FrameCursor c{PixelAddress(d, u16(x), u16(y1)), d.bankShadow};
+    const u8 bit = BitMask[x & 7];
+    for (i32 y = y1;; ++y) {
+        Combine(d, c.offset, bit);
+        if (y == y2) return;
+        RowDown(d, c);
+    }
+}
+
+// One pixel per row from (x1, y1) down to row y2, x moving by s each row.
+// Only the part on the screen is walked.
+void diagonal(Driver& d, i32 x1, i32 y1, i32 y2, i32 s) {
+    i32 first = 0, last = y2 - y1;
+    if (-y1 > first) first = -y1;
+    if (devMaxY - y1 < last) last = devMaxY - y1;
+    i32 xFirst = s > 0 ? -x1 : x1 - devMaxX;  // steps before x enters the screen
+    i32 xLast = s > 0 ? devMaxX - x1 : x1;    // steps until it leaves
+    if (xFirst > first) first = xFirst;
+    if (xLast < last) last = xLast;
+    if (first > last) return;
+    i32 x = x1 + s * first;
+    FrameCursor c{PixelAddress(d, u16(x), u16(y1 + first)), d.bankShadow};
+    u8 bit = BitMask[x & 7];
+    for (i32 k = first;; ++k) {
+        Combine(d, c.offset, bit);
+        if (k == last) return;
+        RowDown(d, c);
+        if (s > 0) {
+            bit = u8(bit >> 1);
+            if (bit == 0) {
+                bit = 0x80;
+                ++c.offset;
+            }
+        } else {
+            bit = u8(bit << 1);
+            if (bit == 0) {
+                bit = 0x01;
+                --c.offset;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void DeviceLine(Driver& d, u16 ux1, u16 uy1, u16 ux2, u16 uy2) {
+    i32 x1 = sx(ux1), y1 = sx(uy1), x2 = sx(ux2), y2 = sx(uy2);
+    if (y1 == y2) {
+        if (x1 > x2) span(d, x2, x1, y1);
+        else span(d, x1, x2, y1);
+        return;
+    }
+    if (x1 == x2) {
+        if (y1 > y2) column(d, x1, y2, y1);
+        else column(d, x1, y1, y2);
+        return;
+    }
+    if (absDiff(x1, x2) == absDiff(y1, y2)) {
+        if (y2 < y1) {
+            i32 t = x1; x1 = x2; x2 = t;
+            t = y1; y1 = y2; y2 = t;
+        }
+        diagonal(d, x1, y1, y2, x2 > x1 ? 1 : -1);
+        return;
+    }
+    bresenham<false>(d, x1, y1, x2, y2);
+}
+
+void DeviceDashLine(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
+    bresenham<true>(d, sx(x1), sx(y1), sx(x2), sx(y2));
+}
+
+}  // namespace gm

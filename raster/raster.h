@@ -1,0 +1,23 @@
+// The raster primitives in device coordinates: the pixel, the line and the
+// dashed line. They combine by the write mode and do no mapping; pixels off
+// the screen are skipped.
+#pragma once
+
+#include "driver/state.h"
+
+namespace gm {
+
+// Makes the frame-buffer window current for the byte accesses that follow.
+void SelectWindow(Driver& d);
+
+// The device pixel; the fast form leaves the window as the caller selected it.
+void DevicePixel(Driver& d, u16 x, u16 y);
+void DevicePixelFast(Driver& d, u16 x, u16 y);
+
+// The device line: a horizontal pair needs x1 <= x2, a vertical one y1 <= y2.
+void DeviceLine(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2);
+
+// The device dashed line: two pixels on, two off, from the left (or upper) end.
+void DeviceDashLine(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2);
+
+}  // namespace gm

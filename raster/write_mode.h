@@ -1,0 +1,11 @@
+// The OR/XOR write mode that the combining rasters follow.
+#pragma once
+
+#include "driver/state.h"
+
+namespace gm {
+
+void XorMode(Driver& d);
+void OrMode(Driver& d);
+
+}  // namespace gm

@@ -1,0 +1,29 @@
+#include "sim/adapter.h"
+
+namespace sim {
+
+bool Adapter::portOut(std::uint16_t port, std::uint8_t value) {
+    switch (port) {
+    case kCrtIndex: crtIndex_ = value; return false;
+    case kCrtData: crtc_[crtIndex_ & 31] = value; return false;
+    case kMode: mode_ = value; return false;
+    case kControl: control_ = value; return false;
+    case kBank: {
+        bank_ = value;
+        std::uint8_t* w = vram_.get() + ((value & 0x40) ? 0x10000 : 0);
+        bool changed = w != window_;
+        window_ = w;
+        return changed;
+    }
+    default: return false;
+    }
+}
+
+bool Adapter::pixel(unsigned x, unsigned y) const {
+    if (x >= 720 || y >= 708) return false;
+    unsigned offset = 0x8000 * (y & 1) + 90 * (y >> 2) + (x >> 3);
+    unsigned bank = (y & 2) ? 0x10000 : 0;
+    return (vram_[bank + offset] >> (7 - (x & 7))) & 1;
+}
+
+}  // namespace sim

@@ -1,0 +1,276 @@
+#include "sim/machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+constexpr u32 kWindowBegin = u32(kWindowSegment) << 4;
+constexpr u32 kWindowEnd = kWindowBegin + 0x10000;
+}  // namespace
+
+void WriteGuard::arm(std::vector<Range> allowed) {
+    allowed_ = std::move(allowed);
+    armed_ = true;
+}
+
+bool WriteGuard::allows(u32 address) const {
+    if (!armed_) return true;
+    for (const Range& r : allowed_)
+        if (r.contains(address)) return true;
+    return false;
+}
+
+void WriteGuard::record(u32 address) {
+    if (violated_) return;
+    violated_ = true;
+    violation_ = address;
+}
+
+Machine::Machine() : ram_(new u8[kMemorySize]()) {}
+
+u8 Machine::read8(u32 address) const {
+    address &= kMemorySize - 1;
+    if (address >= kWindowBegin && address < kWindowEnd) return adapter_.window()[address - kWindowBegin];
+    return ram_[address];
+}
+
+void Machine::write8(u32 address, u8 value) {
+    address &= kMemorySize - 1;
+    if (!guard_.allows(address) && !inDriverBlock(address)) {
+        guard_.record(address);
+        return;
+    }
+    poke8(address, value);
+}
+
+void Machine::write16(u32 address, u16 value) {
+    write8(address, u8(value));
+    write8(address + 1, u8(value >> 8));
+}
+
+void Machine::poke8(u32 address, u8 value) {
+    address &= kMemorySize - 1;
+    if (address >= kWindowBegin && address < kWindowEnd)
+        adapter_.window()[address - kWindowBegin] = value;
+    else
+        ram_[address] = value;
+}
+
+void Machine::poke16(u32 address, u16 value) {
+    poke8(address, u8(value));
+    poke8(address + 1, u8(value >> 8));
+}
+
+void Machine::pokeBytes(u32 address, const u8* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) poke8(u32(address + i), data[i]);
+}
+
+void Machine::portOut(u16 port, u8 value) {
+    trace_.port(port, value);
+    adapter_.portOut(port, value);
+}
+
+// ---- BIOS video -------------------------------------------------------------
+
+void Machine::int10(ServiceRegs& r) {
+    u8 function = u8(r.ax >> 8);
+    trace_.service(0x10, function);
+    switch (function) {
+    case 0x0F: r.ax = u16(80 << 8 | biosMode_); r.bx = u16((r.bx & 0x00FF) | biosPage_ << 8); break;
+    case 0x00: biosMode_ = u8(r.ax); break;
+    case 0x05: biosPage_ = u8(r.ax); break;
+    case 0x02: biosCursor_ = r.dx; break;
+    default: break;
+    }
+}
+
+// ---- DOS ----------------------------------------------------------------------
+//
+// The arena is a chain of memory control blocks: a paragraph holding the
+// signature 'M' (another block follows) or 'Z' (the last block), the owner
+// word (0 for free) and the size of the block in paragraphs.
+
+namespace {
+constexpr u8 kMore = 'M';
+constexpr u8 kLast = 'Z';
+constexpr u16 kErrArena = 7, kErrMemory = 8, kErrBlock = 9;
+}  // namespace
+
+void Machine::dosInitArena(u16 firstMcb, u16 endSeg) {
+    arenaFirst_ = firstMcb;
+    u32 m = linear(firstMcb, 0);
+    poke8(m, kLast);
+    poke16(m + 1, 0);
+    poke16(m + 3, u16(endSeg - firstMcb - 1));
+}
+
+std::vector<Machine::Block> Machine::dosBlocks() const {
+    std::vector<Block> blocks;
+    u16 mcb = arenaFirst_;
+    for (;;) {
+        u32 m = linear(mcb, 0);
+        u8 sig = read8(m);
+        if (sig != kMore && sig != kLast) break;
+        Block b{u16(mcb + 1), read16(m + 3), read16(m + 1)};
+        blocks.push_back(b);
+        if (sig == kLast) break;
+        mcb = u16(mcb + 1 + b.paragraphs);
+    }
+    return blocks;
+}
+
+bool Machine::inDriverBlock(u32 address) const {
+    for (const Block& b : dosBlocks()) {
+        u32 begin = u32(b.segment) << 4;
+        if (b.owner == kDriverOwner && address >= begin && address < begin + (u32(b.paragraphs) << 4))
+            return true;
+    }
+    return false;
+}
+
+void Machine::dosMergeFree(u16 mcb) {
+    u32 m = linear(mcb, 0);
+    while (read8(m) == kMore) {
+        u16 next = u16(mcb + 1 + read16(m + 3));
+        u32 n = linear(next, 0);
+        u8 sig = read8(n);
+        if ((sig != kMore && sig != kLast) || read16(n + 1) != 0) return;
+        poke16(m + 3, u16(read16(m + 3) + 1 + read16(n + 3)));
+        poke8(m, sig);
+    }
+}
+
+void Machine::dosAllocate(ServiceRegs& r, u16 owner) {
+    u16 want = r.bx;
+    u16 largest = 0;
+    u16 mcb = arenaFirst_;
+    for (;;) {
+        u32 m = linear(mcb, 0);
+        u8 sig = read8(m);
+        if (sig != kMore && sig != kLast) {
+            r.carry = true;
+            r.ax = kErrArena;
+            return;
+        }
+        if (read16(m + 1) == 0) {
+            dosMergeFree(mcb);
+            sig = read8(m);
+            u16 size = read16(m + 3);
+            if (size >= want) {
+                if (size > want) {
+                    u32 rest = linear(u16(mcb + 1 + want), 0);
+                    poke8(rest, sig);
+                    poke16(rest + 1, 0);
+                    poke16(rest + 3, u16(size - want - 1));
+                    poke8(m, kMore);
+                    poke16(m + 3, want);
+                }
+                poke16(m + 1, owner);
+                r.carry = false;
+                r.ax = u16(mcb + 1);
+                return;
+            }
+            largest = std::max(largest, size);
+        }
+        if (sig == kLast) break;
+        mcb = u16(mcb + 1 + read16(m + 3));
+    }
+    r.carry = true;
+    r.ax = kErrMemory;
+    r.bx = largest;
+}
+
+void Machine::dosFree(ServiceRegs& r) {
+    u32 m = linear(u16(r.es - 1), 0);
+    u8 sig = read8(m);
+    if (sig != kMore && sig != kLast) {
+        r.carry = true;
+        r.ax = kErrBlock;
+        return;
+    }
+    poke16(m + 1, 0);
+    r.carry = false;
+}
+
+void Machine::dosResize(ServiceRegs& r) {
+    u16 target = u16(r.es - 1);
+    u16 mcb = arenaFirst_;
+    for (;;) {
+        u32 m = linear(mcb, 0);
+        u8 sig = read8(m);
+        if (sig != kMore && sig != kLast) {
+            r.carry = true;
+            r.ax = kErrArena;
+            return;
+        }
+        if (mcb == target) break;
+        if (sig == kLast) {
+            r.carry = true;
+            r.ax = kErrBlock;
+            return;
+        }
+        mcb = u16(mcb + 1 + read16(m + 3));
+    }
+    u32 m = linear(mcb, 0);
+    u16 owner = read16(m + 1);
+    u16 original = read16(m + 3);
+    // Take in the free blocks above, then give back what is not wanted.
+    poke16(m + 1, 0);
+    dosMergeFree(mcb);
+    poke16(m + 1, owner);
+    u16 size = read16(m + 3);
+    u16 want = r.bx;
+    if (want > size) {
+        r.carry = true;
+        r.ax = kErrMemory;
+        r.bx = size;
+        want = original;
+    } else {
+        r.carry = false;
+    }
+    if (size > want) {
+        u8 sig = read8(m);
+        u32 rest = linear(u16(mcb + 1 + want), 0);
+        poke8(rest, sig);
+        poke16(rest + 1, 0);
+        poke16(rest + 3, u16(size - want - 1));
+        poke8(m, kMore);
+        poke16(m + 3, want);
+    }
+}
+
+void Machine::dosPrint(ServiceRegs& r) {
+    for (u32 i = 0; i < 0x10000; ++i) {
+        u8 c = read8(linear(r.ds, u16(r.dx + i)));
+        if (c == '$') break;
+        printed_.push_back(char(c));
+    }
+}
+
+void Machine::dos(ServiceRegs& r, u16 owner) {
+    switch (u8(r.ax >> 8)) {
+    case 0x48: dosAllocate(r, owner); break;
+    case 0x49: dosFree(r); break;
+    case 0x4A: dosResize(r); break;
+    case 0x09: dosPrint(r); break;
+    default: r.carry = true; r.ax = 1; break;  // invalid function
+    }
+}
+
+void Machine::int21(ServiceRegs& r) {
+    trace_.service(0x21, u8(r.ax >> 8));
+    dos(r, kDriverOwner);
+}
+
+ServiceRegs Machine::dosCall(u16 ax, u16 bx, u16 es) {
+    ServiceRegs r;
+    r.ax = ax;
+    r.bx = bx;
+    r.es = es;
+    dos(r, kHostOwner);
+    return r;
+}
+
+}  // namespace sim

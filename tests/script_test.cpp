@@ -1,0 +1,199 @@
+// The call-script line parser: every form it accepts and every error it reports.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/entries.h"
+#include "host/script.h"
+
+namespace {
+
+using host::BlankLine;
+using host::Directive;
+using host::ScriptArg;
+using host::ScriptCall;
+using host::ScriptLine;
+using Form = ScriptArg::Form;
+
+ScriptArg integer(std::uint16_t v) { return {Form::Integer, v, {}, {}, {}}; }
+ScriptArg text(std::string s) { return {Form::String, 0, std::move(s), {}, {}}; }
+ScriptArg bytes(std::vector<std::uint8_t> b) { return {Form::Bytes, 0, {}, std::move(b), {}}; }
+ScriptArg words(std::vector<std::uint16_t> w) { return {Form::Words, 0, {}, {}, std::move(w)}; }
+ScriptArg out() { return {Form::Out, 0, {}, {}, {}}; }
+
+ScriptLine call(std::string_view name, std::vector<ScriptArg> args) {
+    return ScriptCall{*host::findEntry(name), std::move(args)};
+}
+ScriptLine slot(unsigned n, std::vector<ScriptArg> args) { return ScriptCall{n, std::move(args)}; }
+
+struct GoodCase {
+    const char* name;
+    std::string line;
+    ScriptLine expected;
+};
+
+std::string ofLength(std::size_t n) { return std::string(n, 'a'); }
+
+const GoodCase kGood[] = {
+    {"Empty", "", BlankLine{}},
+    {"OnlySpaces", " \t  ", BlankLine{}},
+    {"OnlyComment", "   # a comment", BlankLine{}},
+    {"CarriageReturn", "CloseDisplay\r", call("CloseDisplay", {})},
+    {"NoArguments", "GetColor", call("GetColor", {})},
+    {"Decimal", "Line 1 22 333 4444", call("Line", {integer(1), integer(22), integer(333), integer(4444)})},
+    {"Limits", "Line -32768 65535 0 -1",
+     call("Line", {integer(0x8000), integer(0xFFFF), integer(0), integer(0xFFFF)})},
+    {"Hex", "Line 0x0105 0XfF 0x0 -0x10", call("Line", {integer(0x105), integer(0xFF), integer(0), integer(0xFFF0)})},
+    {"TabsAndComment", "SetColor\t15   # white", call("SetColor", {integer(15)})},
+    {"CommentRightAfter", "SetColor 1#x", call("SetColor", {integer(1)})},
+    {"LengthPrefixedString", "TextAt \"AB\\xC1\" 10 20", call("TextAt", {text("AB\xC1"), integer(10), integer(20)})},
+    {"Escapes", "TextAtZ 9 \"\\\\\\\"\\n\\r\\t\\x00\\x7f\" 0 0",
+     call("TextAtZ", {integer(9), text(std::string("\\\"\n\r\t\0\x7f", 7)), integer(0), integer(0)})},
+    {"HashInsideString", "TextAtZ 3 \"a#b\" 0 0", call("TextAtZ", {integer(3), text("a#b"), integer(0), integer(0)})},
+    {"SpacesInsideString", "TextAt \" a  b \" 0 0", call("TextAt", {text(" a  b "), integer(0), integer(0)})},
+    {"EmptyString", "TextAt \"\" 0 0", call("TextAt", {text(""), integer(0), integer(0)})},
+    {"LongestLengthPrefixed", "TextAt \"" + ofLength(255) + "\" 0 0",
+     call("TextAt", {text(ofLength(255)), integer(0), integer(0)})},
+    {"LongZeroTerminated", "TextAtZ 300 \"" + ofLength(300) + "\" 0 0",
+     call("TextAtZ", {integer(300), text(ofLength(300)), integer(0), integer(0)})},
+    {"Bytes", "PutBitmap [FF 81 0 a] 1 4 0 0 31 0 0",
+     call("PutBitmap", {bytes({0xFF, 0x81, 0x00, 0x0A}), integer(1), integer(4), integer(0), integer(0),
+                        integer(31), integer(0), integer(0)})},
+    {"EmptyBytes", "PointList 0 []", call("PointList", {integer(0), bytes({})})},
+    {"BytesForText", "TextAt [00 FF] 0 0", call("TextAt", {bytes({0x00, 0xFF}), integer(0), integer(0)})},
+    {"Words", "PointList 2 { 10 -1  0x10 65535 }",
+     call("PointList", {integer(2), words({10, 0xFFFF, 0x10, 0xFFFF})})},
+    {"StringForData", "PointList 1 \"ab\"", call("PointList", {integer(1), text("ab")})},
+    {"OutCells", "OpenDisplay out 1 out", call("OpenDisplay", {out(), integer(1), out()})},
+    {"OutInfo", "CaptureRows 690 10 out", call("CaptureRows", {integer(690), integer(10), out()})},
+    {"FirstOfTwinNames", "XorMode", slot(46, {})},
+    {"SlotBySecondTwin", "Slot 48", slot(48, {})},
+    {"SlotHexWithWords", "Slot 0x1C 1 2 3 4", slot(28, {integer(1), integer(2), integer(3), integer(4)})},
+    {"SlotWithOut", "Slot 6 out out", slot(6, {out(), out()})},
+    {"Load", "@load 0xA55A", Directive{Directive::Kind::Load, 0xA55A, 0}},
+    {"LoadNegative", "@load -1 # all ones", Directive{Directive::Kind::Load, 0xFFFF, 0}},
+    {"DosFree", "@dosfree 100", Directive{Directive::Kind::DosFree, 100, 0}},
+    {"BiosMode", "@biosmode 3 1", Directive{Directive::Kind::BiosMode, 3, 1}},
+};
+
+class ParseGood : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(ParseGood, GivesTheLine) {
+    const GoodCase& c = GetParam();
+    EXPECT_EQ(host::parseLine(c.line, {"t.gm", 1}), c.expected) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ParseGood, testing::ValuesIn(kGood),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadCase {
+    const char* name;
+    std::string line;
+    const char* message;  // a part of what the error says
+};
+
+const BadCase kBad[] = {
+    {"UnknownEntry", "Frobnicate 1", "unknown entry 'Frobnicate'"},
+    {"WrongCase", "line 1 2 3 4", "did you mean Line?"},
+    {"TooFewArguments", "Line 1 2 3", "Line takes 4 arguments, 3 given"},
+    {"TooManyArguments", "GetColor 1", "GetColor takes 0 arguments, 1 given"},
+    {"FarPointerCountsOnce", "PointList 1 2 3", "PointList takes 2 arguments, 3 given"},
+    {"MalformedNumber", "SetColor 12x", "malformed number '12x'"},
+    {"DecimalWithHexDigit", "SetColor 1f", "malformed number '1f'"},
+    {"HexWithoutDigits", "SetColor 0x", "malformed number '0x'"},
+    {"LoneMinus", "SetColor -", "malformed number '-'"},
+    {"PlusSign", "SetColor +1", "malformed number '+1'"},
+    {"AboveRange", "SetColor 65536", "65536 is outside -32768 to 65535"},
+    {"BelowRange", "SetColor -32769", "-32769 is outside -32768 to 65535"},
+    {"HexAboveRange", "SetColor 0x10000", "0x10000 is outside"},
+    {"HugeNumber", "SetColor 99999999999999999999999", "is outside"},
+    {"NamesTheArgument", "Line 1 2 x 4", "argument 3 of Line"},
+    {"UnterminatedString", "TextAt \"abc 1 2", "unterminated string"},
+    {"EscapeAtEnd", "TextAt \"abc\\", "unterminated string"},
+    {"UnknownEscape", "TextAt \"a\\qb\" 1 2", "unknown escape \\q"},
+    {"ShortHexEscape", "TextAt \"\\x4\" 1 2", "\\x in a string needs two hex digits"},
+    {"BadHexEscape", "TextAt \"\\xG1\" 1 2", "\\x in a string needs two hex digits"},
+    {"TooLongForLengthPrefix", "TextAt \"" + ofLength(256) + "\" 0 0", "at most 255 characters; this one has 256"},
+    {"TooLongForStrokeAt", "StrokeAt \"" + ofLength(300) + "\" 0 0 1", "at most 255"},
+    {"UnterminatedBytes", "PointList 1 [FF 81", "unterminated [bytes]"},
+    {"CommentInsideBytes", "PointList 1 [FF # 81]", "unterminated [bytes]"},
+    {"ByteTooLong", "PointList 1 [FFF]", "malformed byte 'FFF'"},
+    {"ByteNotHex", "PointList 1 [GG]", "malformed byte 'GG'"},
+    {"BytePrefixed", "PointList 1 [0xFF]", "malformed byte '0xFF'"},
+    {"UnterminatedWords", "PointList 1 {1 2", "unterminated {words}"},
+    {"BadWord", "PointList 1 {1 x}", "malformed number 'x'"},
+    {"WordOutOfRange", "PointList 1 {70000}", "70000 is outside"},
+    {"StrayCloseBracket", "SetColor ]", "unexpected ']'"},
+    {"StrayCloseBrace", "SetColor }", "unexpected '}'"},
+    {"NoSpaceAfterString", "TextAtZ 5 \"a\"b 0 0", "missing space after a string"},
+    {"NoSpaceAfterBytes", "PointList 1 [FF]x", "missing space after [bytes]"},
+    {"QuoteInsideName", "SetColor 1\"x\"", "missing space after '1'"},
+    {"LineStartsWithString", "\"abc\"", "starts with an entry name or a directive"},
+    {"IntegerForPointer", "PointList 1 2", "argument 2 of PointList is a far pointer"},
+    {"OutForPointer", "PointList 1 out", "argument 2 of PointList is a far pointer"},
+    {"StringForWord", "SetColor \"a\"", "argument 1 of SetColor is a word"},
+    {"BytesForWord", "SetColor [01]", "argument 1 of SetColor is a word"},
+    {"OutForWord", "SetColor out", "argument 1 of SetColor is a word"},
+    {"IntegerForOut", "GetExtent 1 out", "argument 1 of GetExtent is a result cell: write out"},
+    {"BytesForOut", "GetExtent out [00 00]", "argument 2 of GetExtent is a result cell"},
+    {"UnknownDirective", "@frob 1", "unknown directive @frob"},
+    {"LoadWithoutMagic", "@load", "@load takes 1 argument (@load MAGIC), 0 given"},
+    {"BiosModeOneValue", "@biosmode 7", "@biosmode takes 2 arguments (@biosmode MODE PAGE), 1 given"},
+    {"DosFreeTwoValues", "@dosfree 1 2", "@dosfree takes 1 argument"},
+    {"DirectiveString", "@load \"x\"", "@load: MAGIC must be an integer"},
+    {"DirectiveBadNumber", "@dosfree lots", "@dosfree: PARAS: malformed number 'lots'"},
+    {"BiosModeAboveByte", "@biosmode 256 0", "@biosmode: MODE 256 is outside 0 to 255"},
+    {"BiosPageAboveByte", "@biosmode 7 0x100", "@biosmode: PAGE 0x100 is outside 0 to 255"},
+    {"SlotWithoutNumber", "Slot", "Slot needs a slot number, 0 to 51"},
+    {"SlotWithString", "Slot \"1\"", "Slot needs a slot number"},
+    {"SlotBadNumber", "Slot x", "Slot: malformed number 'x'"},
+    {"SlotOutOfRange", "Slot 52", "Slot 52 does not exist: slots are 0 to 51"},
+    {"SlotArgumentCount", "Slot 28 1 2", "Slot 28 (Line) takes 4 arguments, 2 given"},
+    {"SlotArgumentKind", "Slot 6 1 out", "argument 1 of Slot 6 (GetExtent) is a result cell"},
+};
+
+class ParseBad : public testing::TestWithParam<BadCase> {};
+
+TEST_P(ParseBad, NamesFileLineAndProblem) {
+    const BadCase& c = GetParam();
+    try {
+        host::parseLine(c.line, {"dir/t.gm", 17});
+        ADD_FAILURE() << "no error for: " << c.line;
+    } catch (const host::ScriptError& e) {
+        const std::string what = e.what();
+        EXPECT_TRUE(what.starts_with("dir/t.gm:17: ")) << what;
+        EXPECT_NE(what.find(c.message), std::string::npos) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, ParseBad, testing::ValuesIn(kBad),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseEntries, EveryEntryNameParsesToItsFirstSlot) {
+    for (unsigned s = 0; s < host::kEntryCount; ++s) {
+        const host::EntryInfo& e = host::kEntries[s];
+        std::string line(e.name);
+        for (unsigned i = 0; i < e.argc; ++i) {
+            switch (e.args[i]) {
+            case host::Arg::Word: line += " 1"; break;
+            case host::Arg::OutByte:
+            case host::Arg::OutWord:
+            case host::Arg::OutInfo: line += " out"; break;
+            default: line += " \"x\""; break;
+            }
+        }
+        const ScriptLine parsed = host::parseLine(line, {"t.gm", 1});
+        const auto* c = std::get_if<ScriptCall>(&parsed);
+        ASSERT_NE(c, nullptr) << line;
+        EXPECT_EQ(c->slot, *host::findEntry(e.name)) << line;
+        EXPECT_EQ(c->args.size(), e.argc) << line;
+    }
+}
+
+TEST(DirectiveNames, AreAsWritten) {
+    EXPECT_EQ(host::directiveName(Directive::Kind::Load), "@load");
+    EXPECT_EQ(host::directiveName(Directive::Kind::DosFree), "@dosfree");
+    EXPECT_EQ(host::directiveName(Directive::Kind::BiosMode), "@biosmode");
+}
+
+}  // namespace
