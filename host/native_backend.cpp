@@ -26,6 +26,9 @@ public:
 
     std::string farCall(sim::Machine& pc, Registers& r) override {
         const u32 args = sim::linear(r.ss, u16(r.sp + 4));
+        // The image starts with a near jump to LoadEntry: follow it.
+        const u32 code = sim::linear(r.cs, r.ip);
+        if (pc.read8(code) == 0xE9) r.ip = u16(r.ip + 3 + pc.read16(code + 1));
         u16 words[16];
         unsigned pops;
         if (r.ip == loadOffset_) {

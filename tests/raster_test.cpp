@@ -1,1 +1,173 @@
+// The device line and the dashed line, pixel by pixel, in both write modes.
+// With the window at the device (0 ... 719, 0 ... 695), origin 0 and scale
+// 1, Line and DashLine hand their ends to the raster unchanged.
 #include "tests/support/backends.h"
+#include "tests/support/screen.h"
+
+namespace {
+
+using testing_support::PixelSet;
+
+class Raster : public testing_support::OnEachBackend {
+protected:
+    void SetUp() override {
+        h = fresh();
+        h->openDisplay(1);
+        h->setWindow(0, 0, 719, 695);
+    }
+    std::unique_ptr<host::Host> h;
+};
+
+struct LineCase {
+    const char* name;
+    int x1, y1, x2, y2;
+    PixelSet pixels;
+};
+
+const LineCase kLines[] = {
+    {"one byte span", 3, 5, 5, 5, {{3, 5}, {4, 5}, {5, 5}}},
+    {"shallow", 0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+    {"tie stays on the left row", 0, 0, 2, 1, {{0, 0}, {1, 0}, {2, 1}}},
+    {"rising tie", 0, 1, 2, 0, {{0, 1}, {1, 1}, {2, 0}}},
+    {"rising tie reversed", 2, 0, 0, 1, {{0, 1}, {1, 1}, {2, 0}}},
+    {"steep", 0, 0, 1, 3, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
+    {"steep reversed", 1, 3, 0, 0, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
+    {"diagonal down-left", 3, 0, 0, 3, {{3, 0}, {2, 1}, {1, 2}, {0, 3}}},
+    {"diagonal up-right", 0, 3, 3, 0, {{3, 0}, {2, 1}, {1, 2}, {0, 3}}},
+    {"long shallow", 10, 0, 0, 4,
+     {{0, 4}, {1, 4}, {2, 3}, {3, 3}, {4, 2}, {5, 2}, {6, 2}, {7, 1}, {8, 1}, {9, 0}, {10, 0}}},
+    {"diagonal across bytes", 6, 10, 10, 14, {{6, 10}, {7, 11}, {8, 12}, {9, 13}, {10, 14}}},
+    {"vertical over banks", 9, 1, 9, 6, {{9, 1}, {9, 2}, {9, 3}, {9, 4}, {9, 5}, {9, 6}}},
+};
+
+TEST_P(Raster, LinePixels) {
+    for (const LineCase& c : kLines) {
+        SCOPED_TRACE(c.name);
+        testing_support::clearScreen(*h);
+        h->line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(testing_support::litPixels(*h), c.pixels);
+    }
+}
+
+TEST_P(Raster, FullRowSetsEveryByte) {
+    h->line(0, 0, 719, 0);
+    const std::uint8_t* bank0 = h->pc().adapter().vram();
+    for (int i = 0; i < 90; ++i) EXPECT_EQ(bank0[i], 0xFF) << "byte " << i;
+    EXPECT_EQ(bank0[90], 0);
+}
+
+const LineCase kDashes[] = {
+    {"horizontal", 0, 0, 9, 0, {{0, 0}, {1, 0}, {4, 0}, {5, 0}, {8, 0}, {9, 0}}},
+    {"horizontal reversed", 9, 0, 0, 0, {{0, 0}, {1, 0}, {4, 0}, {5, 0}, {8, 0}, {9, 0}}},
+    {"vertical", 0, 0, 0, 6, {{0, 0}, {0, 1}, {0, 4}, {0, 5}}},
+    {"diagonal", 0, 0, 5, 5, {{0, 0}, {1, 1}, {4, 4}, {5, 5}}},
+    {"steep from the upper end", 1, 7, 0, 0, {{0, 0}, {0, 1}, {1, 4}, {1, 5}}},
+};
+
+TEST_P(Raster, DashedLinePixels) {
+    for (const LineCase& c : kDashes) {
+        SCOPED_TRACE(c.name);
+        testing_support::clearScreen(*h);
+        h->dashLine(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(testing_support::litPixels(*h), c.pixels);
+    }
+}
+
+TEST_P(Raster, XorTwiceRestoresOrTwiceChangesNothing) {
+    const LineCase all[] = {{"general", 10, 20, 300, 200, {}}, {"steep", 5, 5, 40, 600, {}},
+                            {"span", 3, 9, 700, 9, {}},       {"column", 12, 0, 12, 695, {}},
+                            {"diagonal", 0, 100, 200, 300, {}}};
+    h->line(0, 0, 719, 695);  // something under the lines
+    auto before = testing_support::displayMemory(*h);
+    h->xorMode();
+    for (const LineCase& c : all) {
+        SCOPED_TRACE(c.name);
+        h->line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_NE(testing_support::displayMemory(*h), before);
+        h->line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(testing_support::displayMemory(*h), before);
+        h->dashLine(c.x1, c.y1, c.x2, c.y2);
+        h->dashLine(c.x2, c.y2, c.x1, c.y1);
+        EXPECT_EQ(testing_support::displayMemory(*h), before);
+    }
+    h->orMode();
+    h->line(10, 20, 300, 200);
+    auto once = testing_support::displayMemory(*h);
+    h->line(10, 20, 300, 200);
+    EXPECT_EQ(testing_support::displayMemory(*h), once);
+}
+
+TEST_P(Raster, XorSpansLeaveTheirDifference) {
+    h->xorMode();
+    h->line(5, 7, 100, 7);
+    h->line(0, 7, 50, 7);
+    PixelSet expected;
+    for (int x = 0; x <= 4; ++x) expected.insert({x, 7});
+    for (int x = 51; x <= 100; ++x) expected.insert({x, 7});
+    EXPECT_EQ(testing_support::litPixels(*h), expected);
+}
+
+TEST_P(Raster, XorModeIsSetNotToggled) {
+    h->xorMode();
+    h->xorMode();
+    h->line(4, 4, 4, 4);
+    h->line(4, 4, 4, 4);
+    EXPECT_TRUE(testing_support::litPixels(*h).empty());
+    EXPECT_TRUE(h->pc().interruptsEnabled());
+    h->pc().setInterruptsEnabled(false);
+    h->orMode();
+    EXPECT_TRUE(h->pc().interruptsEnabled()) << "the mode switch enables interrupts on return";
+}
+
+TEST_P(Raster, OpenDisplaySelectsOrMode) {
+    h->xorMode();
+    h->openDisplay(1);
+    h->line(4, 4, 4, 4);
+    h->line(4, 4, 4, 4);
+    EXPECT_EQ(testing_support::litPixels(*h), (PixelSet{{4, 4}}));
+}
+
+// Lines that run off the screen (a window mapped partly outside the device)
+// draw exactly their on-screen pixels: the same pixels as the line moved
+// wholly onto the screen, moved back. The host's guard fails any call that
+// writes outside display memory.
+TEST_P(Raster, OffScreenPartsAreSkipped) {
+    const LineCase cases[] = {
+        {"diagonal from above the top left", -100, -100, 200, 200, {}},
+        {"span from left of the screen", -100, 50, 200, 50, {}},
+        {"column from above the screen", 50, -100, 50, 200, {}},
+        {"steep across the top", -20, -60, 30, 100, {}},
+        {"shallow across the right edge", 650, 10, 790, 60, {}},
+        {"shallow across the bottom", 100, 650, 400, 760, {}},
+    };
+    for (const LineCase& c : cases) {
+        for (bool dashed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (dashed ? ", dashed" : ""));
+            // Moved onto the screen: origin shifted so that every end is inside.
+            const int sx = c.x1 < 0 || c.x2 < 0 ? 100 : (c.x1 > 719 || c.x2 > 719 ? -100 : 0);
+            const int sy = c.y1 < 0 || c.y2 < 0 ? 100 : (c.y1 > 695 || c.y2 > 695 ? -100 : 0);
+            // World = device + 200 in a window that spans every end.
+            h->setWindow(-200, -200, 1000, 1000);
+            testing_support::clearScreen(*h);
+            h->setOrigin(-200 + sx, -200 + sy);
+            dashed ? h->dashLine(c.x1, c.y1, c.x2, c.y2) : h->line(c.x1, c.y1, c.x2, c.y2);
+            PixelSet expected;
+            for (auto [x, y] : testing_support::litPixels(*h))
+                if (x - sx >= 0 && x - sx <= 719 && y - sy >= 0 && y - sy <= 695) expected.insert({x - sx, y - sy});
+            ASSERT_FALSE(expected.empty());
+
+            testing_support::clearScreen(*h);
+            h->setOrigin(-200, -200);
+            dashed ? h->dashLine(c.x1, c.y1, c.x2, c.y2) : h->line(c.x1, c.y1, c.x2, c.y2);
+            EXPECT_EQ(testing_support::litPixels(*h), expected);
+            auto vram = testing_support::displayMemory(*h);
+            for (unsigned off = 174 * 90; off < 0x8000; ++off)
+                ASSERT_EQ(vram[off] | vram[0x8000 + off] | vram[0x10000 + off] | vram[0x18000 + off], 0)
+                    << "a row below the screen was written";
+        }
+    }
+}
+
+GM_ON_EACH_BACKEND(Raster);
+
+}  // namespace
