@@ -87,21 +87,23 @@ public:
     int finish() {
         const OutputPaths& paths = options_.outputs;
         Host& h = hostNow();
-        std::vector<std::pair<std::string, std::string>> files;
-        if (!paths.workbuf.empty()) {
-            std::optional<std::vector<u8>> buffer = h.workBuffer();
-            if (!buffer) {
-                err_ << name_ << ": --workbuf: the driver has no WorkBuffer after the last call"
-                     << " (it comes with OpenDisplay); no file written\n";
-                return kExitBadScript;
-            }
-            files.emplace_back(paths.workbuf, std::string(buffer->begin(), buffer->end()));
-        }
         const sim::Adapter& adapter = h.pc().adapter();
+        std::vector<std::pair<std::string, std::string>> files;
         if (!paths.png.empty()) files.emplace_back(paths.png, encodePng(screenPicture(adapter)));
         if (!paths.pbm.empty()) files.emplace_back(paths.pbm, encodePbm(screenPicture(adapter)));
         if (!paths.vram.empty()) files.emplace_back(paths.vram, vramBytes(adapter));
         if (!paths.trace.empty()) files.emplace_back(paths.trace, h.pc().trace().text());
+        if (!paths.workbuf.empty()) {
+            // Asking for it calls GetWorkBuffer: only once the rest is taken.
+            std::optional<std::vector<u8>> buffer;
+            if (h.loaded()) buffer = h.workBuffer();
+            if (!buffer) {
+                err_ << name_ << ": --workbuf: the driver has no WorkBuffer after the last call"
+                     << " (OpenDisplay makes one); no file written\n";
+                return kExitBadScript;
+            }
+            files.emplace_back(paths.workbuf, std::string(buffer->begin(), buffer->end()));
+        }
         for (const auto& [path, bytes] : files) writeFile(path, bytes);
         return kExitOk;
     }

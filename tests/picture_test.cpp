@@ -1,12 +1,12 @@
 // Screen pictures: PBM written and read back, PNG written, PBM errors.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include <png.h>
 
 #include "host/picture.h"
+#include "tests/support/test_dir.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ TEST(Pbm, HeaderAndPackedRows) {
     p.bits[0] = 1;       // (0,0)
     p.bits[9] = 1;       // (9,0)
     p.bits[10 + 8] = 1;  // (8,1)
-    const std::string expected = std::string("P4\n10 2\n") + "\x80\x40" + "\x00\x80";
-    EXPECT_EQ(host::encodePbm(p), std::string(expected.data(), expected.size()));
+    const std::string expected("P4\n10 2\n\x80\x40\x00\x80", 12);
+    EXPECT_EQ(host::encodePbm(p), expected);
 }
 
 TEST(Pbm, RoundTripsThroughAFile) {
     const host::Picture p = pattern(13, 7);  // a width that is not a multiple of 8
-    const std::string path = (std::filesystem::path(testing::TempDir()) / "round.pbm").string();
+    const std::string path = testing_support::freshPath("picture_test", "round.pbm");
     host::writeFile(path, host::encodePbm(p));
     EXPECT_EQ(host::readPbm(path), p);
 }

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
         case gmhost::Command::Kind::Help: std::cout << gmhost::toolUsage(); return host::kExitOk;
         case gmhost::Command::Kind::RunHelp: std::cout << gmhost::runUsage(); return host::kExitOk;
         case gmhost::Command::Kind::Bad:
-            std::cerr << "gmhost: " << command.error << "\n\n" << gmhost::runUsage();
+            std::cerr << "gmhost: " << command.error << "\n"
+                      << "see gmhost run --help for the usage\n";
             return host::kExitBadScript;
         case gmhost::Command::Kind::Run: break;
         }

@@ -1,0 +1,24 @@
+#include "tests/support/test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace testing_support {
+
+std::filesystem::path testDir(const std::string& group) {
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = t ? std::string(t->test_suite_name()) + "." + t->name() : "outside-tests";
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / group / name;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string freshPath(const std::string& group, const std::string& name) {
+    const std::filesystem::path p = testDir(group) / name;
+    std::filesystem::remove(p);
+    return p.string();
+}
+
+}  // namespace testing_support
