@@ -41,6 +41,7 @@ void BM_GraphicsModeClear(benchmark::State& state) {
     for (auto _ : state) {
         h->closeDisplay();
         h->openDisplay(1);
+        h->releaseArguments();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 0x20000);
 }

@@ -115,14 +115,13 @@ Far Host::putTextZ(std::string_view text) {
 
 void Host::releaseArguments() { nextData_ = argumentsMark_; }
 
-std::vector<sim::Range> Host::writableRanges(std::span<const Cell> cells) const {
-    std::vector<sim::Range> ranges;
+void Host::writableRanges(std::span<const Cell> cells, std::vector<sim::Range>& ranges) const {
+    ranges.clear();
     const u32 image = sim::linear(loadSeg_, 0);
     ranges.push_back({image, image + (u32(driverParas_) << 4)});
     ranges.push_back({u32(sim::kWindowSegment) << 4, (u32(sim::kWindowSegment) << 4) + 0x10000});
     ranges.push_back({u32(sim::kTextSegment) << 4, (u32(sim::kTextSegment) << 4) + 0x8000});
     for (const Cell& c : cells) ranges.push_back({c.at.linear(), c.at.linear() + c.size});
-    return ranges;
 }
 
 CallResult Host::farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCall,
@@ -146,23 +145,24 @@ CallResult Host::farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCa
     r.ds = kHostDataSeg;
     r.es = kEsMark;
 
-    const std::string what = loadCall ? std::string("LoadEntry") : std::string(kEntries[slotOf(ip)].name);
+    auto what = [&] { return loadCall ? std::string("LoadEntry") : std::string(kEntries[slotOf(ip)].name); };
     pc_->guard().clear();
-    pc_->guard().arm(writableRanges(writable));
+    writableRanges(writable, ranges_);
+    pc_->guard().arm(ranges_);
     std::string error = backend_->farCall(*pc_, r);
     pc_->guard().disarm();
-    if (!error.empty()) throw HostError(what + ": " + error);
+    if (!error.empty()) throw HostError(what() + ": " + error);
     if (pc_->guard().violated())
-        throw HostError(what + ": the driver wrote outside its memory, at linear address " +
+        throw HostError(what() + ": the driver wrote outside its memory, at linear address " +
                         hex(pc_->guard().violation(), 5) + "h");
     if (r.cs != kReturnSeg || r.ip != 0)
-        throw HostError(what + ": returned to " + hex(r.cs, 4) + ":" + hex(r.ip, 4) + " instead of the caller");
+        throw HostError(what() + ": returned to " + hex(r.cs, 4) + ":" + hex(r.ip, 4) + " instead of the caller");
     if (r.sp != kStackTop)
-        throw HostError(what + ": removed " + std::to_string(int(u16(r.sp - kStackTop + 2 * words.size()))) +
+        throw HostError(what() + ": removed " + std::to_string(int(u16(r.sp - kStackTop + 2 * words.size()))) +
                         " bytes of arguments, not " + std::to_string(pops));
     if (r.si != kSiMark || r.bp != kBpMark || r.ds != kHostDataSeg || r.ss != kHostStackSeg ||
         (!loadCall && r.di != kDiMark))
-        throw HostError(what + ": did not keep SI, DI, BP, DS and SS");
+        throw HostError(what() + ": did not keep SI, DI, BP, DS and SS");
     return {r.ax, r.dx};
 }
 

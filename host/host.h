@@ -171,7 +171,7 @@ private:
     void ensureLoaded();
     CallResult farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCall,
                        std::span<const Cell> writable, unsigned pops);
-    std::vector<sim::Range> writableRanges(std::span<const Cell> cells) const;
+    void writableRanges(std::span<const Cell> cells, std::vector<sim::Range>& ranges) const;
     unsigned slotOf(u16 ip) const;
 
     std::unique_ptr<sim::Machine> pc_;
@@ -184,6 +184,7 @@ private:
     std::vector<u16> tableWords_;
     u32 nextData_ = 0;
     u32 argumentsMark_ = 0;
+    std::vector<sim::Range> ranges_;  // reused by every call
 };
 
 }  // namespace host

@@ -41,11 +41,11 @@ public:
             gm::FarPtr block{pc.read16(args), pc.read16(args + 2)};
             r.ax = gm::LoadEntry(driver_, block);
         } else {
-            auto slot = slotAt_.find(r.ip);
-            if (slot == slotAt_.end() || driver_.io.pc != &pc) return "no driver routine at this address";
-            pops = gm::EntrySlots[slot->second].pops;
+            const int slot = r.ip < slotAt_.size() ? slotAt_[r.ip] : -1;
+            if (slot < 0 || driver_.io.pc != &pc) return "no driver routine at this address";
+            pops = gm::EntrySlots[slot].pops;
             for (unsigned i = 0; i < pops / 2; ++i) words[i] = pc.read16(args + 2 * i);
-            u32 result = gm::CallEntry(driver_, u8(slot->second), words);
+            u32 result = gm::CallEntry(driver_, u8(slot), words);
             r.ax = u16(result);
             r.dx = u16(result >> 16);
         }
@@ -85,7 +85,8 @@ private:
                 at = u16(m.size());
                 m.push_back(kFarReturn);
                 routines[run] = at;
-                slotAt_[at] = slot;
+                slotAt_.resize(at + 1, -1);
+                slotAt_[at] = int(slot);
             }
             put16(tableOffset_ + 2 * slot, at);
         }
@@ -105,7 +106,7 @@ private:
     DriverImage image_;
     u16 tableOffset_ = 0;
     u16 loadOffset_ = 0;
-    std::map<u16, unsigned> slotAt_;
+    std::vector<int> slotAt_;  // the slot whose routine lies at an offset, or -1
     gm::Driver driver_{};
 };
 

@@ -10,8 +10,8 @@ constexpr u32 kWindowBegin = u32(kWindowSegment) << 4;
 constexpr u32 kWindowEnd = kWindowBegin + 0x10000;
 }  // namespace
 
-void WriteGuard::arm(std::vector<Range> allowed) {
-    allowed_ = std::move(allowed);
+void WriteGuard::arm(const std::vector<Range>& allowed) {
+    allowed_.assign(allowed.begin(), allowed.end());
     armed_ = true;
 }
 

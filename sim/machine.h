@@ -44,7 +44,7 @@ struct Range {
 // arms it around each call; the first write outside is remembered.
 class WriteGuard {
 public:
-    void arm(std::vector<Range> allowed);
+    void arm(const std::vector<Range>& allowed);
     void disarm() { armed_ = false; }
     bool armed() const { return armed_; }
     bool allows(u32 address) const;
