@@ -100,7 +100,7 @@ TEST_P(Display, AllocationFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto h = fresh({.dosFree = c.dosFree});
+        auto h = fresh({.dosFree = c.dosFree, .biosMode = 7, .biosPage = 0});
         h->pc().trace().enable(true);
         host::OpenResult r = h->openDisplay(c.maxScale);
         EXPECT_EQ(r.error, c.error);

@@ -31,7 +31,7 @@ Lines join(std::initializer_list<Lines> parts) {
 class Mode : public testing_support::OnEachBackend {};
 
 TEST_P(Mode, GraphicsModeProgramsAndClearsEverything) {
-    auto h = fresh({.biosMode = 3, .biosPage = 1});
+    auto h = fresh({.dosFree = std::nullopt, .biosMode = 3, .biosPage = 1});
     h->load();
     std::uint8_t* vram = h->pc().adapter().vram();
     std::fill(vram, vram + sim::Adapter::kDisplayBytes, 0xA5);
@@ -52,7 +52,7 @@ TEST_P(Mode, GraphicsModeProgramsAndClearsEverything) {
 }
 
 TEST_P(Mode, TextModeForMonochromeHandsBackToTheBios) {
-    auto h = fresh({.biosMode = 7, .biosPage = 0});
+    auto h = fresh({.dosFree = std::nullopt, .biosMode = 7, .biosPage = 0});
     h->openDisplay(1);
     const host::u32 text = sim::linear(0xB000, 0);
     for (host::u32 i = 0; i < 0x1000; ++i) h->pc().poke8(text + i, 0x5A);
@@ -65,7 +65,7 @@ TEST_P(Mode, TextModeForMonochromeHandsBackToTheBios) {
 }
 
 TEST_P(Mode, TextModeForOtherModesBlanksTheTextBufferFirst) {
-    auto h = fresh({.biosMode = 3, .biosPage = 2});
+    auto h = fresh({.dosFree = std::nullopt, .biosMode = 3, .biosPage = 2});
     h->openDisplay(1);
     h->pc().trace().enable(true);
     h->closeDisplay();
