@@ -17,6 +17,10 @@ public:
 
     static u8 fbRead(u16 off) { return *reinterpret_cast<FsByte*>(u32(off)); }
     static void fbWrite(u16 off, u8 value) { *reinterpret_cast<FsByte*>(u32(off)) = value; }
+    static void fbFillBytes(u16 off, u16 count, u8 value) {
+        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosb\n\tpopw %%es"
+                     : "+D"(off), "+c"(count) : "a"(value), "r"(u16(0xA000)) : "cc", "memory");
+    }
     static void fbFillWords(u16 off, u16 count, u16 value) { fillWords(0xA000, off, count, value); }
 
     static u8 farRead8(FarPtr p) {

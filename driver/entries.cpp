@@ -1,6 +1,10 @@
 #include "driver/entries.h"
 
+#include "driver/attributes.h"
 #include "driver/display.h"
+#include "geometry/bold_lines.h"
+#include "geometry/points.h"
+#include "geometry/rectangles.h"
 #include "geometry/lines.h"
 #include "geometry/mapping.h"
 #include "raster/write_mode.h"
@@ -41,28 +45,28 @@ constexpr EntrySlot EntrySlots[kEntryCount] = {
 /*  3 FreeTables     */ {[](Driver& d, const u16*) -> u32 { FreeTables(d); return 0; },                                 0, 1},
 /*  4 GetWorkBuffer  */ {[](Driver& d, const u16*) -> u32 { return farResult(GetWorkBuffer(d)); },                     0, 1},
 /*  5 ShowIdent      */ {pending,                                                                                     0, 0},
-/*  6 GetExtent      */ {pending,                                                                                     8, 0},
-/*  7 GetColor       */ {pending,                                                                                     0, 0},
-/*  8 SetColor       */ {pending,                                                                                     2, 0},
+/*  6 GetExtent      */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; GetExtent(d, a.p(0), a.p(2)); return 0; }, 8, 1},
+/*  7 GetColor       */ {[](Driver& d, const u16*) -> u32 { return GetColor(d); },                                     0, 1},
+/*  8 SetColor       */ {[](Driver& d, const u16* w) -> u32 { Args<1> a{w}; SetColor(d, a.u(0)); return 0; },        2, 1},
 /*  9 GetScale       */ {[](Driver& d, const u16*) -> u32 { return GetScale(d); },                                     0, 1},
 /* 10 SetScale       */ {[](Driver& d, const u16* w) -> u32 { Args<1> a{w}; return SetScale(d, a.u(0)); },             2, 1},
 /* 11 SetWindow      */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; SetWindow(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
 /* 12 SetOrigin      */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; SetOrigin(d, a.i(0), a.i(1)); return 0; }, 4, 1},
 /* 13 PlaceCursor    */ {pending,                                                                                     6, 0},
 /* 14 SetCursorStyle */ {pending,                                                                                     4, 0},
-/* 15 PushState      */ {pending,                                                                                     0, 0},
-/* 16 PopState       */ {pending,                                                                                     0, 0},
+/* 15 PushState      */ {[](Driver& d, const u16*) -> u32 { PushState(d); return 0; },                                  0, 1},
+/* 16 PopState       */ {[](Driver& d, const u16*) -> u32 { PopState(d); return 0; },                                   0, 1},
 /* 17 WideArc        */ {pending,                                                                                    16, 0},
 /* 18 NullEntry      */ {[](Driver&, const u16*) -> u32 { return 0; },                                                6, 1},
-/* 19 BoldLine       */ {pending,                                                                                     8, 0},
-/* 20 BoldLineRel    */ {pending,                                                                                     4, 0},
+/* 19 BoldLine       */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; BoldLine(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
+/* 20 BoldLineRel    */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; BoldLineRel(d, a.i(0), a.i(1)); return 0; }, 4, 1},
 /* 21 Oval           */ {pending,                                                                                    10, 0},
 /* 22 OvalRel        */ {pending,                                                                                    10, 0},
 /* 23 DashLine       */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; DashLine(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
 /* 24 DashLineRel    */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; DashLineRel(d, a.i(0), a.i(1)); return 0; }, 4, 1},
-/* 25 Grid           */ {pending,                                                                                     2, 0},
-/* 26 GridOffset     */ {pending,                                                                                     6, 0},
-/* 27 PointList      */ {pending,                                                                                     6, 0},
+/* 25 Grid           */ {[](Driver& d, const u16* w) -> u32 { Args<1> a{w}; Grid(d, a.u(0)); return 0; },            2, 1},
+/* 26 GridOffset     */ {[](Driver& d, const u16* w) -> u32 { Args<3> a{w}; GridOffset(d, a.u(0), a.u(1), a.u(2)); return 0; }, 6, 1},
+/* 27 PointList      */ {[](Driver& d, const u16* w) -> u32 { Args<3> a{w}; PointList(d, a.i(0), a.p(1)); return 0; }, 6, 1},
 /* 28 Line           */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; Line(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
 /* 29 LineRel        */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; LineRel(d, a.i(0), a.i(1)); return 0; }, 4, 1},
 /* 30 MoveTo         */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; MoveTo(d, a.i(0), a.i(1)); return 0; }, 4, 1},
@@ -78,9 +82,9 @@ constexpr EntrySlot EntrySlots[kEntryCount] = {
 /* 40 StrokeRel      */ {pending,                                                                                    10, 0},
 /* 41 WideLine       */ {pending,                                                                                    12, 0},
 /* 42 WideLineRel    */ {pending,                                                                                     8, 0},
-/* 43 ClearRect      */ {pending,                                                                                     8, 0},
-/* 44 FillRect       */ {pending,                                                                                     8, 0},
-/* 45 InvertRect     */ {pending,                                                                                     8, 0},
+/* 43 ClearRect      */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; ClearRect(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
+/* 44 FillRect       */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; FillRect(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
+/* 45 InvertRect     */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; InvertRect(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
 /* 46 XorMode        */ {xorMode,                                                                                     0, 1},
 /* 47 OrMode         */ {[](Driver& d, const u16*) -> u32 { OrMode(d); return 0; },                                     0, 1},
 /* 48 XorMode        */ {xorMode,                                                                                     0, 1},

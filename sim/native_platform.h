@@ -17,6 +17,10 @@ public:
 
     u8 fbRead(u16 off) const { return pc->adapter().window()[off]; }
     void fbWrite(u16 off, u8 value) { pc->adapter().window()[off] = value; }
+    void fbFillBytes(u16 off, u16 count, u8 value) {
+        u8* w = pc->adapter().window();
+        for (u32 i = 0; i < count; ++i) w[u16(off + i)] = value;
+    }
     void fbFillWords(u16 off, u16 count, u16 value) {
         u8* w = pc->adapter().window();
         for (u32 i = 0; i < count; ++i) {
