@@ -21,6 +21,9 @@ public:
         asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosb\n\tpopw %%es"
                      : "+D"(off), "+c"(count) : "a"(value), "r"(u16(0xA000)) : "cc", "memory");
     }
+    static void fbInvertBytes(u16 off, u16 count) {
+        for (; count; --count, ++off) fbWrite(off, u8(~fbRead(off)));
+    }
     static void fbFillWords(u16 off, u16 count, u16 value) { fillWords(0xA000, off, count, value); }
 
     static u8 farRead8(FarPtr p) {

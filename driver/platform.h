@@ -6,6 +6,7 @@
 //   fbRead(off), fbWrite(off, v)    a byte of the A000h frame-buffer window,
 //                                   in the bank the bank register selected
 //   fbFillBytes(off, count, value)  store count bytes into the window
+//   fbInvertBytes(off, count)       invert count bytes of the window
 //   fbFillWords(off, count, value)  store count words into the window
 //   farRead8/16, farWrite8/16       host memory and the driver's DOS blocks
 //   farFillWords(p, count, value)   store count words from p on

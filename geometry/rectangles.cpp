@@ -16,9 +16,7 @@ struct ClearBytes {
 
 struct InvertBytes {
     static void masked(Driver& d, u16 off, u8 m) { d.io.fbWrite(off, u8(d.io.fbRead(off) ^ m)); }
-    static void whole(Driver& d, u16 off, u16 n) {
-        for (; n; --n, ++off) d.io.fbWrite(off, u8(~d.io.fbRead(off)));
-    }
+    static void whole(Driver& d, u16 off, u16 n) { d.io.fbInvertBytes(off, n); }
 };
 
 struct FillBytes {

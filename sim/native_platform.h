@@ -2,6 +2,8 @@
 // machine object directly, so the core runs at native speed.
 #pragma once
 
+#include <cstring>
+
 #include "sim/machine.h"
 
 namespace gm {
@@ -19,10 +21,26 @@ public:
     void fbWrite(u16 off, u8 value) { pc->adapter().window()[off] = value; }
     void fbFillBytes(u16 off, u16 count, u8 value) {
         u8* w = pc->adapter().window();
+        if (u32(off) + count <= 0x10000) {
+            std::memset(w + off, value, count);
+            return;
+        }
         for (u32 i = 0; i < count; ++i) w[u16(off + i)] = value;
+    }
+    void fbInvertBytes(u16 off, u16 count) {
+        u8* w = pc->adapter().window();
+        if (u32(off) + count <= 0x10000) {
+            for (u8 *p = w + off, *end = p + count; p != end; ++p) *p = u8(~*p);
+            return;
+        }
+        for (u32 i = 0; i < count; ++i) w[u16(off + i)] = u8(~w[u16(off + i)]);
     }
     void fbFillWords(u16 off, u16 count, u16 value) {
         u8* w = pc->adapter().window();
+        if (u8(value) == u8(value >> 8) && u32(off) + 2u * count <= 0x10000) {
+            std::memset(w + off, u8(value), 2u * count);
+            return;
+        }
         for (u32 i = 0; i < count; ++i) {
             w[u16(off + 2 * i)] = u8(value);
             w[u16(off + 2 * i + 1)] = u8(value >> 8);
