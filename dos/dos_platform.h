@@ -25,6 +25,15 @@ public:
         for (; count; --count, ++off) fbWrite(off, u8(~fbRead(off)));
     }
     static void fbFillWords(u16 off, u16 count, u16 value) { fillWords(0xA000, off, count, value); }
+    static void fbCopyOut(u16 off, u16 count, FarPtr dst) {
+        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep movsb %%fs:(%%si), %%es:(%%di)\n\tpopw %%es"
+                     : "+S"(off), "+D"(dst.off), "+c"(count) : "r"(dst.seg) : "cc", "memory");
+    }
+    static void fbCopyIn(u16 off, u16 count, FarPtr src) {
+        loadGs(src.seg);
+        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep movsb %%gs:(%%si), %%es:(%%di)\n\tpopw %%es"
+                     : "+S"(src.off), "+D"(off), "+c"(count) : "r"(u16(0xA000)) : "cc", "memory");
+    }
 
     static u8 farRead8(FarPtr p) {
         loadGs(p.seg);

@@ -7,6 +7,8 @@
 #include "geometry/rectangles.h"
 #include "geometry/lines.h"
 #include "geometry/mapping.h"
+#include "overlay/cursor.h"
+#include "overlay/screen_save.h"
 #include "raster/write_mode.h"
 
 namespace gm {
@@ -52,8 +54,8 @@ constexpr EntrySlot EntrySlots[kEntryCount] = {
 /* 10 SetScale       */ {[](Driver& d, const u16* w) -> u32 { Args<1> a{w}; return SetScale(d, a.u(0)); },             2, 1},
 /* 11 SetWindow      */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; SetWindow(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
 /* 12 SetOrigin      */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; SetOrigin(d, a.i(0), a.i(1)); return 0; }, 4, 1},
-/* 13 PlaceCursor    */ {pending,                                                                                     6, 0},
-/* 14 SetCursorStyle */ {pending,                                                                                     4, 0},
+/* 13 PlaceCursor    */ {[](Driver& d, const u16* w) -> u32 { Args<3> a{w}; PlaceCursor(d, u8(a.u(0)), a.i(1), a.i(2)); return 0; }, 6, 1},
+/* 14 SetCursorStyle */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; SetCursorStyle(d, u8(a.u(0)), a.i(1)); return 0; }, 4, 1},
 /* 15 PushState      */ {[](Driver& d, const u16*) -> u32 { PushState(d); return 0; },                                  0, 1},
 /* 16 PopState       */ {[](Driver& d, const u16*) -> u32 { PopState(d); return 0; },                                   0, 1},
 /* 17 WideArc        */ {pending,                                                                                    16, 0},
@@ -88,9 +90,9 @@ constexpr EntrySlot EntrySlots[kEntryCount] = {
 /* 46 XorMode        */ {xorMode,                                                                                     0, 1},
 /* 47 OrMode         */ {[](Driver& d, const u16*) -> u32 { OrMode(d); return 0; },                                     0, 1},
 /* 48 XorMode        */ {xorMode,                                                                                     0, 1},
-/* 49 SaveRect       */ {pending,                                                                                     8, 0},
-/* 50 RestoreRect    */ {pending,                                                                                     0, 0},
-/* 51 CaptureRows    */ {pending,                                                                                     8, 0},
+/* 49 SaveRect       */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; SaveRect(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
+/* 50 RestoreRect    */ {[](Driver& d, const u16*) -> u32 { RestoreRect(d); return 0; },                                0, 1},
+/* 51 CaptureRows    */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; CaptureRows(d, a.u(0), a.u(1), a.p(2)); return 0; }, 8, 1},
 };
 // clang-format on
 

@@ -8,6 +8,8 @@
 //   fbFillBytes(off, count, value)  store count bytes into the window
 //   fbInvertBytes(off, count)       invert count bytes of the window
 //   fbFillWords(off, count, value)  store count words into the window
+//   fbCopyOut(off, count, dst)      copy count window bytes to far memory
+//   fbCopyIn(off, count, src)       copy count bytes of far memory into the window
 //   farRead8/16, farWrite8/16       host memory and the driver's DOS blocks
 //   farFillWords(p, count, value)   store count words from p on
 //   dosAllocate(paras)              DOS 48h: segment, or error and largest block

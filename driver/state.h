@@ -30,9 +30,7 @@ struct ArrowSave {
     u16 offset = 0;
     u8 bytesPerRow = 0;
     u8 rows = 0;
-    u8 saved[30] = {};
-    u8 shape[30] = {};  // the arrow shifted to its column
-    u8 mask[30] = {};
+    u8 saved[30] = {};  // bytesPerRow bytes of each row, the first row first
 };
 
 // Everything the driver remembers between calls. Working values of a single

@@ -47,6 +47,15 @@ public:
         }
     }
 
+    void fbCopyOut(u16 off, u16 count, FarPtr dst) {
+        const u8* w = pc->adapter().window();
+        for (u32 i = 0; i < count; ++i) pc->write8(sim::linear(dst.seg, u16(dst.off + i)), w[u16(off + i)]);
+    }
+    void fbCopyIn(u16 off, u16 count, FarPtr src) {
+        u8* w = pc->adapter().window();
+        for (u32 i = 0; i < count; ++i) w[u16(off + i)] = pc->read8(sim::linear(src.seg, u16(src.off + i)));
+    }
+
     u8 farRead8(FarPtr p) const { return pc->read8(sim::linear(p.seg, p.off)); }
     u16 farRead16(FarPtr p) const {
         return u16(farRead8(p) | farRead8({u16(p.off + 1), p.seg}) << 8);

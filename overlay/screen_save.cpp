@@ -1,0 +1,82 @@
+#include "overlay/screen_save.h"
+
+#include "adapter/frame_buffer.h"
+#include "driver/display.h"
+
+namespace gm {
+
+namespace {
+
+inline constexpr u16 kWindowSegment = 0xA000;
+inline constexpr u16 kWorkBufferBytes = kWorkBufferParas * 16;
+inline constexpr u16 kCaptureRowsMax = kWorkBufferBytes / kRowBytes;  // 182
+
+FarPtr at(FarPtr p, u16 advance) { return {u16(p.off + advance), p.seg}; }
+
+// Copies rows of count bytes each between the frame buffer, from c down, and
+// far memory, from p on, without gaps; the bank of c's row is selected.
+template <bool ToFrame>
+void copyRows(Driver& d, FrameCursor c, u16 rows, u16 count, FarPtr p) {
+    for (u16 r = 0; r < rows; ++r) {
+        if (r) RowDown(d, c);
+        if (ToFrame) d.io.fbCopyIn(c.offset, count, p);
+        else d.io.fbCopyOut(c.offset, count, p);
+        p = at(p, count);
+    }
+}
+
+i16 atLeast(i16 v, i16 lo) { return v < lo ? lo : v; }
+i16 atMost(i16 v, i16 hi) { return v > hi ? hi : v; }
+
+}  // namespace
+
+void SaveRect(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) {
+    DrawState& s = d.st;
+    SavedRect& r = s.savedRect;
+    s.savedValid = 0xFF;
+    r = {};  // nothing saved until a part of the rectangle fits
+    r.segment = kWindowSegment;
+    if (s.workBuf.seg == 0) return;
+    const i16 xa = atLeast(x1, 0), xb = atMost(x2, devMaxX);
+    const i16 ya = atLeast(y1, 0), yb = atMost(y2, devMaxY);
+    if (xa > xb || ya > yb) return;
+    // Every byte from the one holding pixel xa to the one holding xb.
+    const u16 bytesPerRow = u16((xb >> 3) - (xa >> 3) + 1);
+    const u16 rows = u16(yb - ya + 1), fit = u16(kWorkBufferBytes / bytesPerRow);
+    const FrameCursor c{PixelAddress(d, u16(xa), u16(ya)), d.bankShadow};
+    r.offset = c.offset;
+    r.bank = c.bank;
+    r.bytesPerRow = bytesPerRow;
+    r.rows = rows < fit ? rows : fit;
+    copyRows<false>(d, c, r.rows, bytesPerRow, s.workBuf);
+}
+
+void RestoreRect(Driver& d) {
+    DrawState& s = d.st;
+    if (s.savedValid == 0) return;
+    s.savedValid = 0;
+    const SavedRect& r = s.savedRect;
+    if (s.workBuf.seg == 0 || r.rows == 0) return;
+    SelectBank(d, r.bank);
+    copyRows<true>(d, {r.offset, r.bank}, r.rows, r.bytesPerRow, s.workBuf);
+}
+
+void CaptureRows(Driver& d, u16 firstRow, u16 rowCount, FarPtr out) {
+    const FarPtr buf = d.st.workBuf;
+    d.io.farWrite16(at(out, kCaptureOffset), buf.off);
+    d.io.farWrite16(at(out, kCaptureSegment), buf.seg);
+    d.io.farWrite16(at(out, kCaptureBytesPerRow), kRowBytes);
+    if (buf.seg == 0) return;
+    const u16 rows = rowCount < kCaptureRowsMax ? rowCount : kCaptureRowsMax;
+    // The rows that lie on the screen, the first by its address.
+    u16 copied = 0;
+    if (firstRow <= devMaxY) {
+        const u16 left = u16(devMaxY - firstRow + 1);
+        copied = rows < left ? rows : left;
+    }
+    if (copied) copyRows<false>(d, {PixelAddress(d, 0, firstRow), d.bankShadow}, copied, kRowBytes, buf);
+    // The rows cut off at the bottom are zero bytes.
+    d.io.farFillWords(at(buf, u16(copied * kRowBytes)), u16((rows - copied) * (kRowBytes / 2)), 0);
+}
+
+}  // namespace gm
