@@ -1,10 +1,331 @@
+// The DOS back end: the driver's MZ image, run by the Unicorn emulator in
+// 16-bit real mode directly on the simulated PC's memory. Port writes, the
+// DOS and BIOS services and every memory write go through the Machine, as
+// the native back end's do.
+#include <unicorn/unicorn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "host/backend.h"
+#include "host/host.h"
+
+#ifndef GM_DOS_IMAGE_DEFAULT
+#define GM_DOS_IMAGE_DEFAULT "build/dos/gmdrv.exe"
+#endif
 
 namespace host {
 
+namespace {
+
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+// A call that has not returned after this many instructions never will.
+constexpr std::size_t kStepLimit = 50'000'000;
+
+constexpr u32 kWindowBase = u32(sim::kWindowSegment) << 4;
+constexpr u32 kWindowSize = 0x10000;
+constexpr u32 kAboveWindow = kWindowBase + kWindowSize;
+constexpr u32 kReturnAddress = sim::linear(kReturnSeg, 0);
+
+constexpr u64 kCarryFlag = 0x0001, kAlwaysOneFlag = 0x0002, kInterruptFlag = 0x0200;
+constexpr u8 kHlt = 0xF4;
+
+std::string hex(u64 v, int digits) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%0*llX", digits, static_cast<unsigned long long>(v));
+    return buf;
+}
+
+std::string at(u16 cs, u16 ip) { return hex(cs, 4) + ":" + hex(ip, 4); }
+
+u16 word(const std::vector<u8>& b, std::size_t at) { return u16(b[at] | (b[at + 1] << 8)); }
+
+// ---- MZ executable -----------------------------------------------------------
+
+// Reads an MZ executable into a load image: the load module, the relocation
+// entries as offsets into it, and the minimum extra paragraphs. Returns what
+// is wrong with the file, or an empty string.
+std::string readMz(const std::vector<u8>& file, DriverImage& image) {
+    constexpr std::size_t kHeaderBytes = 0x1C;
+    if (file.size() < kHeaderBytes) return "is too short for an MZ header";
+    if (!((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M')))
+        return "has no MZ signature";
+    const u16 lastPageBytes = word(file, 0x02), pages = word(file, 0x04), relocCount = word(file, 0x06),
+              headerParas = word(file, 0x08), minExtra = word(file, 0x0A), ip = word(file, 0x14),
+              cs = word(file, 0x16), relocTable = word(file, 0x18);
+    if (pages == 0 || lastPageBytes >= 512) return "has an MZ header with an impossible image size";
+    const std::size_t imageBytes = std::size_t(pages) * 512 - (lastPageBytes ? 512 - lastPageBytes : 0);
+    const std::size_t headerBytes = std::size_t(headerParas) * 16;
+    if (headerBytes < kHeaderBytes || headerBytes > imageBytes)
+        return "has an MZ header of " + std::to_string(headerBytes) + " bytes in an image of " +
+               std::to_string(imageBytes);
+    if (imageBytes > file.size())
+        return "is cut short: its header gives " + std::to_string(imageBytes) + " bytes, the file has " +
+               std::to_string(file.size());
+    if (std::size_t(relocTable) + 4 * std::size_t(relocCount) > headerBytes)
+        return "has a relocation table outside its header";
+    if (cs != 0 || ip != 0) return "starts at " + at(cs, ip) + ", not at 0000:0000";
+
+    image.module.assign(file.begin() + std::ptrdiff_t(headerBytes), file.begin() + std::ptrdiff_t(imageBytes));
+    image.relocations.clear();
+    for (unsigned i = 0; i < relocCount; ++i) {
+        const std::size_t entry = relocTable + 4 * std::size_t(i);
+        const u32 where = u32(word(file, entry + 2)) * 16 + word(file, entry);
+        if (where + 2 > image.module.size() || where > 0xFFFE)
+            return "has relocation " + std::to_string(i) + " outside its load module (at " + hex(where, 5) + "h)";
+        image.relocations.push_back(u16(where));
+    }
+    image.extraParagraphs = minExtra;
+    return {};
+}
+
+// ---- The emulator --------------------------------------------------------------
+
+// The 32-bit registers behind Registers' 16-bit general ones, with what each
+// upper half holds as a call begins: never zero, so that an image relying on
+// zero there fails.
+struct WideRegister {
+    int reg;
+    u16 Registers::*field;
+    u16 upper;
+};
+constexpr WideRegister kWide[] = {
+    {UC_X86_REG_EAX, &Registers::ax, 0xDEAD}, {UC_X86_REG_EBX, &Registers::bx, 0xBEEF},
+    {UC_X86_REG_ECX, &Registers::cx, 0xCAFE}, {UC_X86_REG_EDX, &Registers::dx, 0xF00D},
+    {UC_X86_REG_ESI, &Registers::si, 0x5EED}, {UC_X86_REG_EDI, &Registers::di, 0xD00D},
+    {UC_X86_REG_EBP, &Registers::bp, 0xFACE}, {UC_X86_REG_ESP, &Registers::sp, 0xC0DE},
+};
+struct SegmentRegister {
+    int reg;
+    u16 Registers::*field;
+};
+constexpr SegmentRegister kSegments[] = {
+    {UC_X86_REG_DS, &Registers::ds}, {UC_X86_REG_ES, &Registers::es}, {UC_X86_REG_SS, &Registers::ss},
+    {UC_X86_REG_CS, &Registers::cs},
+};
+// FS and GS hold these; the host does not use them.
+constexpr u16 kSpareSegment = 0xF5F5;
+
+class DosBackend final : public Backend {
+public:
+    explicit DosBackend(DriverImage image) : image_(std::move(image)) {}
+    ~DosBackend() override {
+        if (uc_) uc_close(uc_);
+    }
+    DosBackend(const DosBackend&) = delete;
+    DosBackend& operator=(const DosBackend&) = delete;
+
+    const char* name() const override { return "dos"; }
+    const DriverImage& image() const override { return image_; }
+
+    std::string farCall(sim::Machine& pc, Registers& r) override {
+        if (!uc_) {
+            std::string why = open(pc);
+            if (!why.empty()) return why;
+        } else if (pc_ != &pc) {
+            return "the emulator runs the driver on another machine";
+        }
+        failure_.clear();
+        undo_.clear();
+        // A far routine may write the caller's stack segment: the free space,
+        // and the arguments and return address it removes.
+        callerStack_ = {sim::linear(r.ss, 0), sim::linear(r.ss, 0) + 0x10000};
+
+        for (const WideRegister& w : kWide) put(w.reg, u64(w.upper) << 16 | (r.*w.field));
+        for (const SegmentRegister& s : kSegments) put(s.reg, r.*s.field);
+        put(UC_X86_REG_FS, kSpareSegment);
+        put(UC_X86_REG_GS, kSpareSegment);
+        put(UC_X86_REG_EFLAGS, kAlwaysOneFlag | (pc.interruptsEnabled() ? kInterruptFlag : 0));
+
+        // Unicorn takes the start as a linear address and derives IP from
+        // it and the CS just written; it stops before the instruction at the
+        // linear return address.
+        uc_err err = uc_emu_start(uc_, sim::linear(r.cs, r.ip), kReturnAddress, 0, kStepLimit);
+
+        // A forbidden write has happened by the time its hook stops the run:
+        // put the bytes back, as the native back end never writes them.
+        for (auto u = undo_.rbegin(); u != undo_.rend(); ++u) pc.poke8(u->address, u->value);
+
+        for (const WideRegister& w : kWide) r.*w.field = u16(get(w.reg));
+        for (const SegmentRegister& s : kSegments) r.*s.field = u16(get(s.reg));
+        const u64 eip = get(UC_X86_REG_EIP);
+        r.ip = u16(eip);
+        pc.setInterruptsEnabled(get(UC_X86_REG_EFLAGS) & kInterruptFlag);
+
+        if (!failure_.empty()) return failure_;
+        if (err == UC_ERR_INSN_INVALID) return "invalid instruction at " + at(r.cs, r.ip);
+        if (err != UC_ERR_OK) return std::string("the emulator stopped: ") + uc_strerror(err) + " at " + at(r.cs, r.ip);
+        if (sim::linear(r.cs, r.ip) == kReturnAddress || pc.guard().violated()) return {};
+        // Neither returned nor stopped by a hook: a HLT, or the step limit.
+        // After the instruction count runs out, Unicorn's EIP holds the
+        // linear address of the next instruction, not its offset.
+        if (eip <= 0xFFFF && pc.read8(sim::linear(r.cs, u16(eip - 1))) == kHlt)
+            return "halted at " + at(r.cs, u16(eip - 1));
+        r.ip = u16(eip - (u32(r.cs) << 4));
+        return "stopped after " + std::to_string(kStepLimit) + " instructions at " + at(r.cs, r.ip);
+    }
+
+private:
+    struct Undo {
+        u32 address;
+        u8 value;
+    };
+
+    void put(int reg, u64 value) { uc_reg_write(uc_, reg, &value); }
+    u64 get(int reg) {
+        u64 value = 0;
+        uc_reg_read(uc_, reg, &value);
+        return value;
+    }
+
+    // Remembers the first reason the call fails and stops the run.
+    void fail(std::string why) {
+        if (failure_.empty()) failure_ = std::move(why);
+        uc_emu_stop(uc_);
+    }
+
+    // Creates the engine on the machine's memory, with the hooks. This happens
+    // at the first call, when the host has loaded the image: Unicorn does not
+    // see the host's own writes to code it has translated already.
+    std::string open(sim::Machine& pc) {
+        uc_err err = uc_open(UC_ARCH_X86, UC_MODE_16, &uc_);
+        if (err != UC_ERR_OK) {
+            uc_ = nullptr;
+            return std::string("the emulator cannot start: ") + uc_strerror(err);
+        }
+        pc_ = &pc;
+        u8* ram = pc.ram();
+        if (uc_mem_map_ptr(uc_, 0, kWindowBase, UC_PROT_ALL, ram) != UC_ERR_OK ||
+            uc_mmio_map(uc_, kWindowBase, kWindowSize, &DosBackend::onWindowRead, this, &DosBackend::onWindowWrite,
+                        this) != UC_ERR_OK ||
+            uc_mem_map_ptr(uc_, kAboveWindow, sim::kMemorySize - kAboveWindow, UC_PROT_ALL, ram + kAboveWindow) !=
+                UC_ERR_OK) {
+            uc_close(uc_);
+            uc_ = nullptr;
+            return "the emulator cannot map the machine's memory";
+        }
+        uc_hook h;
+        uc_hook_add(uc_, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&DosBackend::onOut), this, 1, 0, UC_X86_INS_OUT);
+        uc_hook_add(uc_, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&DosBackend::onIn), this, 1, 0, UC_X86_INS_IN);
+        uc_hook_add(uc_, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&DosBackend::onInterrupt), this, 1, 0);
+        uc_hook_add(uc_, &h, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&DosBackend::onWrite), this, 1, 0);
+        uc_hook_add(uc_, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&DosBackend::onUnmapped), this, 1, 0);
+        return {};
+    }
+
+    // A000h..AFFFFh is device memory: each access goes to the bank the
+    // adapter's window shows at that moment, so a bank switch costs nothing.
+    // (Remapping host memory there flushes the emulator's caches, some 25 us
+    // a switch, and the driver switches banks every other row.)
+    static u64 onWindowRead(uc_engine*, u64 offset, unsigned size, void* self) {
+        const u8* w = static_cast<DosBackend*>(self)->pc_->adapter().window();
+        u64 value = 0;
+        for (unsigned i = 0; i < size && offset + i < kWindowSize; ++i) value |= u64(w[offset + i]) << (8 * i);
+        return value;
+    }
+
+    static void onWindowWrite(uc_engine*, u64 offset, unsigned size, u64 value, void* self) {
+        u8* w = static_cast<DosBackend*>(self)->pc_->adapter().window();
+        for (unsigned i = 0; i < size && offset + i < kWindowSize; ++i) w[offset + i] = u8(value >> (8 * i));
+    }
+
+    static void onOut(uc_engine*, u32 port, int size, u32 value, void* self) {
+        auto* b = static_cast<DosBackend*>(self);
+        if (size != 1) {
+            b->fail(std::string("the driver wrote a ") + (size == 2 ? "word" : "doubleword") + " to port " +
+                    hex(port, 3) + "h");
+            return;
+        }
+        b->pc_->portOut(u16(port), u8(value));
+    }
+
+    static u32 onIn(uc_engine*, u32 port, int, void* self) {
+        static_cast<DosBackend*>(self)->fail("the driver read port " + hex(port, 3) + "h");
+        return 0xFFFFFFFF;
+    }
+
+    static void onInterrupt(uc_engine*, u32 number, void* self) {
+        auto* b = static_cast<DosBackend*>(self);
+        if (number == 0x21 || number == 0x10) {
+            b->service(number);
+            return;
+        }
+        b->fail("interrupt " + hex(number, 2) + "h has no service here (at " +
+                at(u16(b->get(UC_X86_REG_CS)), u16(b->get(UC_X86_REG_EIP))) + ")");
+    }
+
+    // A DOS or BIOS call: the service reads and writes AX, BX, CX, DX, DS,
+    // ES and the carry flag.
+    void service(u32 number) {
+        const u64 flags = get(UC_X86_REG_EFLAGS);
+        sim::ServiceRegs s;
+        s.ax = u16(get(UC_X86_REG_AX));
+        s.bx = u16(get(UC_X86_REG_BX));
+        s.cx = u16(get(UC_X86_REG_CX));
+        s.dx = u16(get(UC_X86_REG_DX));
+        s.ds = u16(get(UC_X86_REG_DS));
+        s.es = u16(get(UC_X86_REG_ES));
+        s.carry = flags & kCarryFlag;
+        if (number == 0x21)
+            pc_->int21(s);
+        else
+            pc_->int10(s);
+        put(UC_X86_REG_AX, s.ax);
+        put(UC_X86_REG_BX, s.bx);
+        put(UC_X86_REG_CX, s.cx);
+        put(UC_X86_REG_DX, s.dx);
+        put(UC_X86_REG_DS, s.ds);
+        put(UC_X86_REG_ES, s.es);
+        put(UC_X86_REG_EFLAGS, s.carry ? flags | kCarryFlag : flags & ~kCarryFlag);
+    }
+
+    static void onWrite(uc_engine*, uc_mem_type, u64 address, int size, int64_t, void* self) {
+        auto* b = static_cast<DosBackend*>(self);
+        sim::Machine& pc = *b->pc_;
+        for (u64 a = address; a < address + u64(size) && a < sim::kMemorySize; ++a) {
+            if (b->callerStack_.contains(u32(a)) || pc.guard().allows(u32(a)) || pc.inDriverBlock(u32(a))) continue;
+            b->undo_.push_back({u32(a), pc.read8(u32(a))});
+            pc.guard().record(u32(a));
+            uc_emu_stop(b->uc_);
+        }
+    }
+
+    static bool onUnmapped(uc_engine*, uc_mem_type type, u64 address, int, int64_t, void* self) {
+        const char* what = type == UC_MEM_WRITE_UNMAPPED ? "write" : type == UC_MEM_FETCH_UNMAPPED ? "fetch" : "read";
+        static_cast<DosBackend*>(self)->fail(std::string("unmapped ") + what + " at " + hex(address, 5) + "h");
+        return false;
+    }
+
+    DriverImage image_;
+    uc_engine* uc_ = nullptr;
+    sim::Machine* pc_ = nullptr;
+    std::string failure_;
+    std::vector<Undo> undo_;
+    sim::Range callerStack_{0, 0};
+};
+
+}  // namespace
+
 std::unique_ptr<Backend> makeDosBackend(std::string& why) {
-    why = "the DOS image back end is not part of this build yet; use --backend native";
-    return nullptr;
+    const char* named = std::getenv("GMDRV_DOS_IMAGE");
+    const std::string path = named && *named ? named : GM_DOS_IMAGE_DEFAULT;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = path + " not found: build it with make (or name an image in GMDRV_DOS_IMAGE)";
+        return nullptr;
+    }
+    const std::vector<u8> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DriverImage image;
+    std::string bad = readMz(file, image);
+    if (!bad.empty()) {
+        why = path + " " + bad;
+        return nullptr;
+    }
+    return std::make_unique<DosBackend>(std::move(image));
 }
 
 }  // namespace host

@@ -1,6 +1,24 @@
 #include "sim/adapter.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 namespace sim {
+
+namespace {
+constexpr std::size_t kPage = 4096;
+}  // namespace
+
+void PageFree::operator()(std::uint8_t* p) const { std::free(p); }
+
+PageMemory allocatePages(std::size_t bytes) {
+    const std::size_t rounded = (bytes + kPage - 1) / kPage * kPage;
+    auto* p = static_cast<std::uint8_t*>(std::aligned_alloc(kPage, rounded));
+    if (!p) throw std::bad_alloc();
+    std::memset(p, 0, rounded);
+    return PageMemory(p);
+}
 
 bool Adapter::portOut(std::uint16_t port, std::uint8_t value) {
     switch (port) {

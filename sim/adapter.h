@@ -4,10 +4,19 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 namespace sim {
+
+// Zero-filled memory aligned to 4096-byte pages, so that an emulator can map
+// it page by page.
+struct PageFree {
+    void operator()(std::uint8_t* p) const;
+};
+using PageMemory = std::unique_ptr<std::uint8_t[], PageFree>;
+PageMemory allocatePages(std::size_t bytes);
 
 class Adapter {
 public:
@@ -15,7 +24,7 @@ public:
     static constexpr std::uint16_t kCrtIndex = 0x394, kCrtData = 0x395, kMode = 0x398,
                                    kControl = 0x399, kBank = 0x39A;
 
-    Adapter() : vram_(new std::uint8_t[kDisplayBytes]()), window_(vram_.get()) {}
+    Adapter() : vram_(allocatePages(kDisplayBytes)), window_(vram_.get()) {}
     Adapter(const Adapter&) = delete;
     Adapter& operator=(const Adapter&) = delete;
 
@@ -37,7 +46,7 @@ public:
     std::uint8_t bankRegister() const { return bank_; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> vram_;
+    PageMemory vram_;
     std::uint8_t* window_;
     std::array<std::uint8_t, 32> crtc_{};
     std::uint8_t crtIndex_ = 0;

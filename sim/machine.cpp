@@ -28,7 +28,7 @@ void WriteGuard::record(u32 address) {
     violation_ = address;
 }
 
-Machine::Machine() : ram_(new u8[kMemorySize]()) {}
+Machine::Machine() : ram_(allocatePages(kMemorySize)) {}
 
 u8 Machine::read8(u32 address) const {
     address &= kMemorySize - 1;
@@ -96,11 +96,15 @@ namespace {
 constexpr u8 kMore = 'M';
 constexpr u8 kLast = 'Z';
 constexpr u16 kErrArena = 7, kErrMemory = 8, kErrBlock = 9;
+// What fresh DOS memory holds: never zero, so that code relying on cleared
+// memory shows it.
+constexpr u8 kFreshMemory = 0xE5;
 }  // namespace
 
 void Machine::dosInitArena(u16 firstMcb, u16 endSeg) {
     arenaFirst_ = firstMcb;
     u32 m = linear(firstMcb, 0);
+    for (u32 a = m; a < (u32(endSeg) << 4); ++a) poke8(a, kFreshMemory);
     poke8(m, kLast);
     poke16(m + 1, 0);
     poke16(m + 3, u16(endSeg - firstMcb - 1));

@@ -125,7 +125,7 @@ private:
     // Merges the free blocks that follow the one at mcb into it.
     void dosMergeFree(u16 mcb);
 
-    std::unique_ptr<u8[]> ram_;
+    PageMemory ram_;  // page-aligned, for the emulator
     Adapter adapter_;
     Trace trace_;
     WriteGuard guard_;
