@@ -65,7 +65,7 @@ struct OpenResult {
 };
 
 struct CaptureInfo {
-    u16 off = 0, seg = 0, rows = 0;
+    u16 off = 0, seg = 0, bytesPerRow = 0;  // where the rows lie, and the bytes of each
 };
 
 // Fixed places of the host in the simulated memory.

@@ -191,7 +191,7 @@ TEST_P(ScreenSave, CaptureRows) {
         const host::CaptureInfo info = h->captureRows(c.first, c.count);
         EXPECT_EQ(info.off, wb.off);
         EXPECT_EQ(info.seg, wb.seg);
-        EXPECT_EQ(info.rows, 90);
+        EXPECT_EQ(info.bytesPerRow, 90);
         const Bytes buf = workBuffer();
         for (int r = 0; r < c.copied; ++r)
             for (int i = 0; i < 90; ++i)
@@ -213,7 +213,7 @@ TEST_P(ScreenSave, NoWorkBuffer) {
     const host::CaptureInfo info = bare->captureRows(0, 10);
     EXPECT_EQ(info.off, 0);
     EXPECT_EQ(info.seg, 0);
-    EXPECT_EQ(info.rows, 90);
+    EXPECT_EQ(info.bytesPerRow, 90);
 }
 
 GM_ON_EACH_BACKEND(ScreenSave);
