@@ -131,9 +131,6 @@ public:
         }
         failure_.clear();
         undo_.clear();
-        // A far routine may write the caller's stack segment: the free space,
-        // and the arguments and return address it removes.
-        callerStack_ = {sim::linear(r.ss, 0), sim::linear(r.ss, 0) + 0x10000};
 
         for (const WideRegister& w : kWide) put(w.reg, u64(w.upper) << 16 | (r.*w.field));
         for (const SegmentRegister& s : kSegments) put(s.reg, r.*s.field);
@@ -287,7 +284,7 @@ private:
         auto* b = static_cast<DosBackend*>(self);
         sim::Machine& pc = *b->pc_;
         for (u64 a = address; a < address + u64(size) && a < sim::kMemorySize; ++a) {
-            if (b->callerStack_.contains(u32(a)) || pc.guard().allows(u32(a)) || pc.inDriverBlock(u32(a))) continue;
+            if (pc.mayWrite(u32(a))) continue;
             b->undo_.push_back({u32(a), pc.read8(u32(a))});
             pc.guard().record(u32(a));
             uc_emu_stop(b->uc_);
@@ -305,7 +302,6 @@ private:
     sim::Machine* pc_ = nullptr;
     std::string failure_;
     std::vector<Undo> undo_;
-    sim::Range callerStack_{0, 0};
 };
 
 }  // namespace

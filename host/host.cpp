@@ -121,6 +121,9 @@ void Host::writableRanges(std::span<const Cell> cells, std::vector<sim::Range>& 
     ranges.push_back({image, image + (u32(driverParas_) << 4)});
     ranges.push_back({u32(sim::kWindowSegment) << 4, (u32(sim::kWindowSegment) << 4) + 0x10000});
     ranges.push_back({u32(sim::kTextSegment) << 4, (u32(sim::kTextSegment) << 4) + 0x8000});
+    // The caller's stack, below the return address and over the arguments
+    // that the far return removes.
+    ranges.push_back({sim::linear(kHostStackSeg, 0), sim::linear(kHostStackSeg, 0) + kStackTop});
     for (const Cell& c : cells) ranges.push_back({c.at.linear(), c.at.linear() + c.size});
 }
 

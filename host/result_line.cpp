@@ -2,6 +2,14 @@
 
 namespace host {
 
+namespace {
+// line += label + number, without the temporary strings of operator+.
+void append(std::string& line, const char* label, unsigned number) {
+    line += label;
+    line += std::to_string(number);
+}
+}  // namespace
+
 OutValue readCell(const Host& host, const Cell& cell) {
     OutValue v{cell.size, {}};
     if (cell.size == 1) {
@@ -19,17 +27,18 @@ std::string resultLine(unsigned slot, const CallResult& result, std::span<const 
     std::string line(entry.name);
     switch (entry.result) {
     case Result::None: break;
-    case Result::Al: line += " ax=" + std::to_string(result.ax & 0xFF); break;
-    case Result::Ax: line += " ax=" + std::to_string(result.ax); break;
+    case Result::Al: append(line, " ax=", result.ax & 0xFF); break;
+    case Result::Ax: append(line, " ax=", result.ax); break;
     case Result::DxAx:
-        line += " dx=" + std::to_string(result.dx) + " ax=" + std::to_string(result.ax);
+        append(line, " dx=", result.dx);
+        append(line, " ax=", result.ax);
         break;
     }
     for (std::size_t k = 0; k < outs.size(); ++k) {
-        line += " out" + std::to_string(k + 1) + "=";
+        append(line, " out", unsigned(k + 1));
+        line += '=';
         const unsigned count = outs[k].size == 6 ? 3 : 1;
-        for (unsigned i = 0; i < count; ++i)
-            line += (i ? "," : "") + std::to_string(outs[k].words[i]);
+        for (unsigned i = 0; i < count; ++i) append(line, i ? "," : "", outs[k].words[i]);
     }
     return line;
 }

@@ -38,11 +38,11 @@ u8 Machine::read8(u32 address) const {
 
 void Machine::write8(u32 address, u8 value) {
     address &= kMemorySize - 1;
-    if (!guard_.allows(address) && !inDriverBlock(address)) {
+    if (!mayWrite(address)) {
         guard_.record(address);
         return;
     }
-    poke8(address, value);
+    store8(address, value);
 }
 
 void Machine::write16(u32 address, u16 value) {
@@ -51,7 +51,11 @@ void Machine::write16(u32 address, u16 value) {
 }
 
 void Machine::poke8(u32 address, u8 value) {
-    address &= kMemorySize - 1;
+    driverBlocksKnown_ = false;  // the host may have changed the arena
+    store8(address & (kMemorySize - 1), value);
+}
+
+void Machine::store8(u32 address, u8 value) {
     if (address >= kWindowBegin && address < kWindowEnd)
         adapter_.window()[address - kWindowBegin] = value;
     else
@@ -126,11 +130,15 @@ std::vector<Machine::Block> Machine::dosBlocks() const {
 }
 
 bool Machine::inDriverBlock(u32 address) const {
-    for (const Block& b : dosBlocks()) {
-        u32 begin = u32(b.segment) << 4;
-        if (b.owner == kDriverOwner && address >= begin && address < begin + (u32(b.paragraphs) << 4))
-            return true;
+    if (!driverBlocksKnown_) {
+        driverBlocks_.clear();
+        for (const Block& b : dosBlocks())
+            if (b.owner == kDriverOwner)
+                driverBlocks_.push_back({u32(b.segment) << 4, (u32(b.segment) << 4) + (u32(b.paragraphs) << 4)});
+        driverBlocksKnown_ = true;
     }
+    for (const Range& r : driverBlocks_)
+        if (r.contains(address)) return true;
     return false;
 }
 
@@ -254,6 +262,7 @@ void Machine::dosPrint(ServiceRegs& r) {
 }
 
 void Machine::dos(ServiceRegs& r, u16 owner) {
+    driverBlocksKnown_ = false;
     switch (u8(r.ax >> 8)) {
     case 0x48: dosAllocate(r, owner); break;
     case 0x49: dosFree(r); break;

@@ -103,6 +103,8 @@ public:
     std::vector<Block> dosBlocks() const;
     // True when the address lies in a block the driver allocated.
     bool inDriverBlock(u32 address) const;
+    // True when the armed guard lets the driver write the address.
+    bool mayWrite(u32 address) const { return guard_.allows(address) || inDriverBlock(address); }
     const std::string& dosPrinted() const { return printed_; }
 
     // BIOS video state.
@@ -117,6 +119,7 @@ public:
     WriteGuard& guard() { return guard_; }
 
 private:
+    void store8(u32 address, u8 value);
     void dos(ServiceRegs& r, u16 owner);
     void dosAllocate(ServiceRegs& r, u16 owner);
     void dosFree(ServiceRegs& r);
@@ -131,6 +134,9 @@ private:
     WriteGuard guard_;
     bool interruptsEnabled_ = true;
     u16 arenaFirst_ = 0;
+    // The driver's blocks, listed again after any change to the arena.
+    mutable std::vector<Range> driverBlocks_;
+    mutable bool driverBlocksKnown_ = false;
     std::string printed_;
     u8 biosMode_ = 7;
     u8 biosPage_ = 0;

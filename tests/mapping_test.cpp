@@ -44,7 +44,9 @@ TEST_P(Mapping, TableContentAndLength) {
         const host::u32 length = c.values * c.scale;
         for (host::u32 i : {host::u32(0), host::u32(c.scale - 1), host::u32(c.scale), length / 2, length - 1})
             EXPECT_EQ(entry(*h, i), i / c.scale) << "entry " << i;
-        if (length < 32767) EXPECT_EQ(entry(*h, length), length) << "entries past the length keep what they held";
+        if (length < 32767) {
+            EXPECT_EQ(entry(*h, length), length) << "entries past the length keep what they held";
+        }
     }
 }
 
