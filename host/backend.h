@@ -42,6 +42,11 @@ public:
     // Runs from regs.cs:regs.ip until the code far-returns to the address the
     // host pushed last. Returns an empty string, or what went wrong.
     virtual std::string farCall(sim::Machine& pc, Registers& regs) = 0;
+
+    // Counts the instructions the driver executes, where the back end can
+    // tell (the emulator does; the native build cannot, and reports 0).
+    virtual void setCountingInstructions(bool) {}
+    virtual std::uint64_t instructionsExecuted() const { return 0; }
 };
 
 std::unique_ptr<Backend> makeNativeBackend();

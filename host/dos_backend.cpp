@@ -120,6 +120,8 @@ public:
     DosBackend& operator=(const DosBackend&) = delete;
 
     const char* name() const override { return "dos"; }
+    void setCountingInstructions(bool on) override { counting_ = on; }
+    u64 instructionsExecuted() const override { return executed_; }
     const DriverImage& image() const override { return image_; }
 
     std::string farCall(sim::Machine& pc, Registers& r) override {
@@ -131,6 +133,7 @@ public:
         }
         failure_.clear();
         undo_.clear();
+        if (counting_ != (codeHook_ != 0)) countInstructions(counting_);
 
         for (const WideRegister& w : kWide) put(w.reg, u64(w.upper) << 16 | (r.*w.field));
         for (const SegmentRegister& s : kSegments) put(s.reg, r.*s.field);
@@ -178,6 +181,19 @@ private:
         uc_reg_read(uc_, reg, &value);
         return value;
     }
+
+    // A hook on every instruction: slow, so only while counting. Code
+    // translated before the hook was added would not call it: flush it.
+    void countInstructions(bool on) {
+        uc_ctl_flush_tlb(uc_);
+        if (on) {
+            uc_hook_add(uc_, &codeHook_, UC_HOOK_CODE, reinterpret_cast<void*>(&DosBackend::onCode), this, 1, 0);
+        } else {
+            uc_hook_del(uc_, codeHook_);
+            codeHook_ = 0;
+        }
+    }
+    static void onCode(uc_engine*, u64, u32, void* self) { ++static_cast<DosBackend*>(self)->executed_; }
 
     // Remembers the first reason the call fails and stops the run.
     void fail(std::string why) {
@@ -302,6 +318,9 @@ private:
     sim::Machine* pc_ = nullptr;
     std::string failure_;
     std::vector<Undo> undo_;
+    bool counting_ = false;
+    uc_hook codeHook_ = 0;
+    u64 executed_ = 0;
 };
 
 }  // namespace
