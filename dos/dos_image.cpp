@@ -48,7 +48,8 @@ extern "C" {
 extern const gm::u16 gm_entry_table[];
 extern char __image_end[];
 
-gm::u32 gm_dos_dispatch(gm::u32 slot, const gm::u16* words) {
+// Called by the entry thunks with its two arguments on the stack.
+[[gnu::regparm(0)]] gm::u32 gm_dos_dispatch(gm::u32 slot, const gm::u16* words) {
     if (slot == kLoadSlot) {
         gm_call_pops = 4;
         return gm::LoadEntry(driver, {words[0], words[1]});
