@@ -20,19 +20,12 @@ PageMemory allocatePages(std::size_t bytes) {
     return PageMemory(p);
 }
 
-bool Adapter::portOut(std::uint16_t port, std::uint8_t value) {
+bool Adapter::otherPortOut(std::uint16_t port, std::uint8_t value) {
     switch (port) {
     case kCrtIndex: crtIndex_ = value; return false;
     case kCrtData: crtc_[crtIndex_ & 31] = value; return false;
     case kMode: mode_ = value; return false;
     case kControl: control_ = value; return false;
-    case kBank: {
-        bank_ = value;
-        std::uint8_t* w = vram_.get() + ((value & 0x40) ? 0x10000 : 0);
-        bool changed = w != window_;
-        window_ = w;
-        return changed;
-    }
     default: return false;
     }
 }

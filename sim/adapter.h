@@ -29,7 +29,14 @@ public:
     Adapter& operator=(const Adapter&) = delete;
 
     // Returns true when the write changed which bank the window shows.
-    bool portOut(std::uint16_t port, std::uint8_t value);
+    bool portOut(std::uint16_t port, std::uint8_t value) {
+        if (port != kBank) return otherPortOut(port, value);
+        bank_ = value;
+        std::uint8_t* w = vram_.get() + ((value & 0x40) ? 0x10000 : 0);
+        const bool changed = w != window_;
+        window_ = w;
+        return changed;
+    }
 
     std::uint8_t* window() { return window_; }
     const std::uint8_t* window() const { return window_; }
@@ -46,6 +53,8 @@ public:
     std::uint8_t bankRegister() const { return bank_; }
 
 private:
+    bool otherPortOut(std::uint16_t port, std::uint8_t value);
+
     PageMemory vram_;
     std::uint8_t* window_;
     std::array<std::uint8_t, 32> crtc_{};

@@ -71,11 +71,6 @@ void Machine::pokeBytes(u32 address, const u8* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) poke8(u32(address + i), data[i]);
 }
 
-void Machine::portOut(u16 port, u8 value) {
-    trace_.port(port, value);
-    adapter_.portOut(port, value);
-}
-
 // ---- BIOS video -------------------------------------------------------------
 
 void Machine::int10(ServiceRegs& r) {

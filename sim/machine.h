@@ -79,7 +79,11 @@ public:
     const u8* ram() const { return ram_.get(); }
 
     // I/O and services, as the driver's instructions reach them.
-    void portOut(u16 port, u8 value);
+    // Inline: the raster loops write the bank register for every pixel.
+    void portOut(u16 port, u8 value) {
+        trace_.port(port, value);
+        adapter_.portOut(port, value);
+    }
     void int21(ServiceRegs& r);
     void int10(ServiceRegs& r);
     void setInterruptsEnabled(bool on) { interruptsEnabled_ = on; }
