@@ -10,6 +10,9 @@
 #include "overlay/cursor.h"
 #include "overlay/screen_save.h"
 #include "raster/write_mode.h"
+#include "shapes/oval.h"
+#include "shapes/wide_arc.h"
+#include "shapes/wide_line.h"
 
 namespace gm {
 
@@ -58,12 +61,12 @@ constexpr EntrySlot EntrySlots[kEntryCount] = {
 /* 14 SetCursorStyle */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; SetCursorStyle(d, u8(a.u(0)), a.i(1)); return 0; }, 4, 1},
 /* 15 PushState      */ {[](Driver& d, const u16*) -> u32 { PushState(d); return 0; },                                  0, 1},
 /* 16 PopState       */ {[](Driver& d, const u16*) -> u32 { PopState(d); return 0; },                                   0, 1},
-/* 17 WideArc        */ {pending,                                                                                    16, 0},
+/* 17 WideArc        */ {[](Driver& d, const u16* w) -> u32 { Args<8> a{w}; WideArc(d, a.i(0), a.i(1), a.i(2), a.i(3), a.i(4), a.i(5), a.i(6), a.i(7)); return 0; }, 16, 1},
 /* 18 NullEntry      */ {[](Driver&, const u16*) -> u32 { return 0; },                                                6, 1},
 /* 19 BoldLine       */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; BoldLine(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
 /* 20 BoldLineRel    */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; BoldLineRel(d, a.i(0), a.i(1)); return 0; }, 4, 1},
-/* 21 Oval           */ {pending,                                                                                    10, 0},
-/* 22 OvalRel        */ {pending,                                                                                    10, 0},
+/* 21 Oval           */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; Oval(d, a.i(0), a.i(1), a.i(2), a.i(3), u8(a.u(4))); return 0; }, 10, 1},
+/* 22 OvalRel        */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; OvalRel(d, a.i(0), a.i(1), a.i(2), a.i(3), u8(a.u(4))); return 0; }, 10, 1},
 /* 23 DashLine       */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; DashLine(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
 /* 24 DashLineRel    */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; DashLineRel(d, a.i(0), a.i(1)); return 0; }, 4, 1},
 /* 25 Grid           */ {[](Driver& d, const u16* w) -> u32 { Args<1> a{w}; Grid(d, a.u(0)); return 0; },            2, 1},
@@ -82,8 +85,8 @@ constexpr EntrySlot EntrySlots[kEntryCount] = {
 /* 38 TextRel        */ {pending,                                                                                     8, 0},
 /* 39 StrokeAt       */ {pending,                                                                                    10, 0},
 /* 40 StrokeRel      */ {pending,                                                                                    10, 0},
-/* 41 WideLine       */ {pending,                                                                                    12, 0},
-/* 42 WideLineRel    */ {pending,                                                                                     8, 0},
+/* 41 WideLine       */ {[](Driver& d, const u16* w) -> u32 { Args<6> a{w}; WideLine(d, a.i(0), a.i(1), a.i(2), a.i(3), a.i(4), u8(a.u(5))); return 0; }, 12, 1},
+/* 42 WideLineRel    */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; WideLineRel(d, a.i(0), a.i(1), a.i(2), u8(a.u(3))); return 0; }, 8, 1},
 /* 43 ClearRect      */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; ClearRect(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
 /* 44 FillRect       */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; FillRect(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},
 /* 45 InvertRect     */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; InvertRect(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},

@@ -1,0 +1,48 @@
+#include "shapes/oval.h"
+
+#include "shapes/pen.h"
+
+namespace gm {
+
+bool OvalSetup(Driver& d, i16 x, i16 y, i16 rx, i16 ry, OvalShape& o) {
+    auto& s = d.st;
+    s.curX = x;
+    s.curY = y;
+    if (i16(x - rx) > s.winXMax || i16(x + rx) < s.winXMin) return false;
+    if (i16(y - ry) > s.winYMax || i16(y + ry) < s.winYMin) return false;
+    // The radii compare unsigned: a negative one counts as the larger.
+    i16 R, r;
+    if (rx == ry) {
+        o.kind = OvalKind::Circle;
+        R = r = rx;
+    } else if (u16(rx) > u16(ry)) {
+        o.kind = OvalKind::Wide;
+        R = rx;
+        r = ry;
+    } else {
+        o.kind = OvalKind::Tall;
+        R = ry;
+        r = rx;
+    }
+    if (R == 0 || r == 0) return false;
+    const i16 D = i16(R - r);
+    o.r = r;
+    o.D = D < 0 ? i16(-D) : D;
+    return true;
+}
+
+void Oval(Driver& d, i16 x, i16 y, i16 rx, i16 ry, u8 filled) {
+    DriverPen pen{d};
+    DrawOval(d, pen, x, y, rx, ry, filled);
+}
+
+void OvalRel(Driver& d, i16 dx, i16 dy, i16 rx, i16 ry, u8 filled) {
+    Oval(d, i16(d.st.curX + dx), i16(d.st.curY + dy), rx, ry, filled);
+}
+
+void FilledCircle(Driver& d, i16 x, i16 y, i16 r) {
+    DriverPen pen{d};
+    DrawFilledCircle(d, pen, x, y, r);
+}
+
+}  // namespace gm

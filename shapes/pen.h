@@ -1,0 +1,33 @@
+// What the wide shapes draw with. Each shape's steps are written once
+// against a pen with these members; the driver's pen below reaches the other
+// drawing families, and a test's pen can record the calls in order.
+//
+//   line(x1, y1, x2, y2)                    Line
+//   plotRel(dx, dy)                         PlotRel
+//   fillRect(x1, y1, x2, y2)                FillRect
+//   deviceRow(x1, x2, y)                    the device line along row y, x1 <= x2
+//   wideLine(x1, y1, x2, y2, width, style)  WideLine
+//   filledCircle(x, y, r)                   Oval(x, y, r, r, 1)
+#pragma once
+
+#include "geometry/lines.h"
+#include "geometry/points.h"
+#include "geometry/rectangles.h"
+#include "raster/raster.h"
+#include "shapes/oval.h"
+#include "shapes/wide_line.h"
+
+namespace gm {
+
+struct DriverPen {
+    Driver& d;
+
+    void line(i16 x1, i16 y1, i16 x2, i16 y2) { Line(d, x1, y1, x2, y2); }
+    void plotRel(i16 dx, i16 dy) { PlotRel(d, dx, dy); }
+    void fillRect(i16 x1, i16 y1, i16 x2, i16 y2) { FillRect(d, x1, y1, x2, y2); }
+    void deviceRow(u16 x1, u16 x2, u16 y) { DeviceLine(d, x1, y, x2, y); }
+    void wideLine(i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u8 style) { WideLine(d, x1, y1, x2, y2, width, style); }
+    void filledCircle(i16 x, i16 y, i16 r) { FilledCircle(d, x, y, r); }
+};
+
+}  // namespace gm

@@ -1,0 +1,53 @@
+#include "shapes/span_table.h"
+
+#include "adapter/frame_buffer.h"
+
+namespace gm {
+
+namespace {
+
+i16 saturate(i32 v) { return v > 32767 ? i16(32767) : v < -32768 ? i16(-32768) : i16(v); }
+
+}  // namespace
+
+i32 lastSpanRow(const Driver& d) {
+    const auto& s = d.st;
+    i32 t = i32(s.winYMax) - s.winYMin + s.orgY;
+    if (t > devMaxY) t = devMaxY;
+    return s.winYMin + t - s.orgY;
+}
+
+SpanTable::SpanTable(Driver& d)
+    : d_(d),
+      seg_(d.st.workBuf.seg),
+      firstRow_(d.st.winYMin),
+      rows_(0),
+      // The empty pair; saturated, so that it stays empty (lo > hi) for a
+      // window at the very edge of the 16-bit range.
+      emptyLo_(saturate(i32(d.st.winXMax) + 2)),
+      emptyHi_(saturate(i32(d.st.winXMin) - 2)) {
+    if (!seg_) return;
+    const i32 n = lastSpanRow(d) - firstRow_ + 1;
+    rows_ = n <= 0 ? 0 : n > kSpanTableRows ? kSpanTableRows : u16(n);
+}
+
+void SpanTable::ResetSpans() {
+    for (u16 k = 0; k < rows_; ++k) {
+        d_.io.farWrite16(at(k, 0), u16(emptyLo_));
+        d_.io.farWrite16(at(k, 2), u16(emptyHi_));
+    }
+}
+
+void SpanTable::AddSpanPoint(i32 x, i32 y) {
+    const i32 k = y - firstRow_;
+    if (k < 0 || k >= rows_) return;
+    const i16 v = saturate(x);
+    if (v < i16(d_.io.farRead16(at(u16(k), 0)))) d_.io.farWrite16(at(u16(k), 0), u16(v));
+    if (v > i16(d_.io.farRead16(at(u16(k), 2)))) d_.io.farWrite16(at(u16(k), 2), u16(v));
+}
+
+SpanPair SpanTable::row(u16 k) const {
+    return {i16(d_.io.farRead16(at(k, 0))), i16(d_.io.farRead16(at(k, 2)))};
+}
+
+}  // namespace gm

@@ -1,0 +1,48 @@
+// The SpanTable: the horizontal extent of each row of a filled outline, kept
+// at the start of the WorkBuffer. Entry k, at byte 4 x k, holds world row
+// winYMin + k as two little-endian signed words: lo, then hi.
+#pragma once
+
+#include "driver/state.h"
+
+namespace gm {
+
+// The entries the 16 KB WorkBuffer holds.
+inline constexpr u16 kSpanTableRows = 4096;
+
+// The last world row the table holds: the lower of winYMax and the world row
+// that lands on the last device row at scale 1. Wide enough for any window.
+i32 lastSpanRow(const Driver& d);
+
+struct SpanPair {
+    i16 lo, hi;
+};
+
+// The table of one shape's call: rows winYMin ... lastSpanRow, at most
+// kSpanTableRows of them, none without a WorkBuffer.
+class SpanTable {
+public:
+    explicit SpanTable(Driver& d);
+
+    // False when no WorkBuffer is allocated: the shape draws nothing.
+    bool usable() const { return seg_ != 0; }
+    u16 rows() const { return rows_; }
+
+    // Every row becomes the empty pair (winXMax + 2, winXMin - 2).
+    void ResetSpans();
+    // Widens row y to cover x; rows outside the table are ignored. An x
+    // beyond 16 bits is recorded as the nearest 16-bit value.
+    void AddSpanPoint(i32 x, i32 y);
+    SpanPair row(u16 k) const;
+
+private:
+    FarPtr at(u16 k, u16 field) const { return {u16(4 * k + field), seg_}; }
+
+    Driver& d_;
+    u16 seg_;
+    i16 firstRow_;  // winYMin
+    u16 rows_;
+    i16 emptyLo_, emptyHi_;
+};
+
+}  // namespace gm

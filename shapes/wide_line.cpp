@@ -1,0 +1,139 @@
+#include "shapes/wide_line.h"
+
+#include "shapes/pen.h"
+#include "shapes/roots.h"
+
+namespace gm {
+
+namespace {
+
+u16 magnitude(i16 v) { return v < 0 ? u16(-i32(v)) : u16(v); }
+
+// n / l rounded half up.
+u32 roundedQuotient(u32 n, u32 l) {
+    const u32 q = n / l;
+    return 2 * (n - q * l) >= l ? q + 1 : q;
+}
+
+// The corners at the perpendicular offset (ox, oy) from both end points.
+void offsetCorners(Band& b, i16 x1, i16 y1, i16 x2, i16 y2) {
+    b.p1 = {i16(x1 + b.ox), i16(y1 + b.oy)};
+    b.p2 = {i16(x1 - b.ox), i16(y1 - b.oy)};
+    b.p3 = {i16(x2 + b.ox), i16(y2 + b.oy)};
+    b.p4 = {i16(x2 - b.ox), i16(y2 - b.oy)};
+}
+
+// One record per point of a Bresenham walk along the major axis: the minor
+// coordinate steps by `step` when the decision value is positive.
+void walkMajor(SpanTable& t, bool alongX, i32 major, i32 minor, i32 end, i32 dMajor, i32 dMinor, i32 step) {
+    i32 e = 2 * dMinor - dMajor;
+    for (;;) {
+        if (alongX) t.AddSpanPoint(major, minor);
+        else t.AddSpanPoint(minor, major);
+        if (major >= end) return;
+        ++major;
+        if (e > 0) {
+            minor += step;
+            e += 2 * dMinor - 2 * dMajor;
+        } else {
+            e += 2 * dMinor;
+        }
+    }
+}
+
+}  // namespace
+
+Band WideLineCorners(i16 x1, i16 y1, i16 x2, i16 y2, i16 width) {
+    Band b{};
+    const i16 w = i16(width | 1);
+    b.h = i16(w >> 1);
+    const i16 dx = i16(x2 - x1), dy = i16(y2 - y1);
+    if (dy == 0) {
+        b.kind = BandKind::Horizontal;
+        b.p1 = {x1, i16(y1 + b.h)};
+        b.p2 = {x1, i16(y1 - b.h)};
+        b.p3 = {x2, i16(y1 + b.h)};
+        b.p4 = {x2, i16(y1 - b.h)};
+        return b;
+    }
+    if (dx == 0) {
+        b.kind = BandKind::Vertical;
+        b.p1 = {i16(x1 - b.h), y1};
+        b.p2 = {i16(x1 + b.h), y1};
+        b.p3 = {i16(x1 - b.h), y2};
+        b.p4 = {i16(x1 + b.h), y2};
+        return b;
+    }
+    const u16 ax = magnitude(dx), ay = magnitude(dy);
+    i16 u, v;
+    if (ax == ay) {
+        b.kind = BandKind::Diagonal;
+        // w / sqrt(2), halved.
+        u = v = i16((u32(7071) * u16(w) + 5000) / 10000 / 2);
+    } else {
+        b.kind = BandKind::General;
+        const u32 L = ax < ay ? LineLength(ax, ay) : LineLength(ay, ax);
+        u = i16(roundedQuotient(u32(u16(w)) * ay, L) / 2);
+        v = i16(roundedQuotient(u32(u16(w)) * ax, L) / 2);
+    }
+    b.ox = dy > 0 ? u : i16(-u);
+    b.oy = dx > 0 ? i16(-v) : v;
+    offsetCorners(b, x1, y1, x2, y2);
+    return b;
+}
+
+bool BandRejected(const Driver& d, const Band& b) {
+    const Corner c[4] = {b.p1, b.p2, b.p3, b.p4};
+    i16 minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const Corner& p : c) {
+        if (p.x < minX) minX = p.x;
+        if (p.x > maxX) maxX = p.x;
+        if (p.y < minY) minY = p.y;
+        if (p.y > maxY) maxY = p.y;
+    }
+    const auto& s = d.st;
+    return minX > s.winXMax || maxX < s.winXMin || minY > lastSpanRow(d) || maxY < s.winYMin;
+}
+
+void WalkEdge(SpanTable& t, Corner p, Corner q) {
+    const i32 ax = i32(q.x) - p.x, ay = i32(q.y) - p.y;
+    const i32 mx = ax < 0 ? -ax : ax, my = ay < 0 ? -ay : ay;
+    if (mx == my) {
+        const i32 step = ax == ay ? 1 : -1;
+        if (q.y < p.y) {
+            const Corner s = p;
+            p = q;
+            q = s;
+        }
+        i32 x = p.x;
+        for (i32 y = p.y; y <= q.y; ++y, x += step) t.AddSpanPoint(x, y);
+        return;
+    }
+    if (mx > my) {
+        if (p.x > q.x) {
+            const Corner s = p;
+            p = q;
+            q = s;
+        }
+        walkMajor(t, true, p.x, p.y, q.x, mx, my, p.y <= q.y ? 1 : -1);
+    } else {
+        if (p.y > q.y) {
+            const Corner s = p;
+            p = q;
+            q = s;
+        }
+        walkMajor(t, false, p.y, p.x, q.y, my, mx, p.x <= q.x ? 1 : -1);
+    }
+}
+
+void WideLine(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u8 style) {
+    DriverPen pen{d};
+    DrawWideLine(d, pen, x1, y1, x2, y2, width, style);
+}
+
+void WideLineRel(Driver& d, i16 dx, i16 dy, i16 width, u8 style) {
+    const i16 x = d.st.curX, y = d.st.curY;
+    WideLine(d, x, y, i16(x + dx), i16(y + dy), width, style);
+}
+
+}  // namespace gm

@@ -1,0 +1,125 @@
+// Lines of a given width: a band whose corners lie half the width either
+// side of the two end points, drawn as its four edges, filled, or filled
+// with round ends.
+#pragma once
+
+#include "adapter/frame_buffer.h"
+#include "shapes/span_table.h"
+
+namespace gm {
+
+void WideLine(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u8 style);
+void WideLineRel(Driver& d, i16 dx, i16 dy, i16 width, u8 style);
+
+inline constexpr u8 kOutlineStyle = 0;
+inline constexpr u8 kRoundEndStyle = 2;
+
+enum class BandKind : u8 { Horizontal, Vertical, Diagonal, General };
+
+struct Corner {
+    i16 x, y;
+};
+
+// The band of one call: P1-P2 across the start, P3-P4 across the end, P1-P3
+// and P2-P4 the long sides; (ox, oy) the perpendicular offset of the
+// diagonal and general kinds.
+struct Band {
+    BandKind kind;
+    i16 h;  // the half-width: the radius of the round ends
+    i16 ox, oy;
+    Corner p1, p2, p3, p4;
+};
+
+// The width made odd, the kind of direction and the four corners.
+Band WideLineCorners(i16 x1, i16 y1, i16 x2, i16 y2, i16 width);
+
+// True when a diagonal or general band lies wholly outside the window or
+// below the span table's last row.
+bool BandRejected(const Driver& d, const Band& b);
+
+// The Bresenham walk from p to q, every point recorded in the table.
+void WalkEdge(SpanTable& t, Corner p, Corner q);
+
+// The drawing steps, written once for any pen (shapes/pen.h).
+
+// The diagonal lines at the offsets from (ox, oy) in to the centre, each
+// with the two half-step lines that close the gaps beside it, then the
+// centre line.
+template <class Pen>
+void DiagonalFill(Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b) {
+    const i16 sx = b.ox > 0 ? i16(-1) : b.ox < 0 ? i16(1) : i16(0);
+    const i16 sy = b.oy > 0 ? i16(-1) : b.oy < 0 ? i16(1) : i16(0);
+    i16 i = b.ox, j = b.oy;
+    do {
+        pen.line(i16(x1 - i), i16(y1 - j - sy), i16(x2 - i - sx), i16(y2 - j));
+        pen.line(i16(x1 - i), i16(y1 - j), i16(x2 - i), i16(y2 - j));
+        pen.line(i16(x1 + i + sx), i16(y1 + j), i16(x2 + i), i16(y2 + j + sy));
+        pen.line(i16(x1 + i), i16(y1 + j), i16(x2 + i), i16(y2 + j));
+        i = i16(i + sx);
+        j = i16(j + sy);
+    } while (j != 0);
+    pen.line(x1, y1, x2, y2);
+}
+
+// The band's outline walked into the span table, each row drawn straight on
+// the device, placed by offset alone and cut to the device's columns.
+// False when there is no WorkBuffer to hold the table.
+template <class Pen>
+bool SpanFill(Driver& d, Pen& pen, const Band& b) {
+    SpanTable t(d);
+    if (!t.usable()) return false;
+    t.ResetSpans();
+    WalkEdge(t, b.p1, b.p3);
+    WalkEdge(t, b.p1, b.p2);
+    WalkEdge(t, b.p2, b.p4);
+    WalkEdge(t, b.p3, b.p4);
+    const auto& s = d.st;
+    for (u16 k = 0; k < t.rows(); ++k) {
+        const SpanPair p = t.row(k);
+        if (p.lo > p.hi) continue;
+        i32 xl = i32(p.lo) - s.winXMin + s.orgX, xr = i32(p.hi) - s.winXMin + s.orgX;
+        if (xl > devMaxX || xr < 0) continue;
+        const i32 y = i32(s.orgY) + k;
+        if (y < 0 || y > devMaxY) continue;
+        if (xl < 0) xl = 0;
+        if (xr > devMaxX) xr = devMaxX;
+        pen.deviceRow(u16(xl), u16(xr), u16(y));
+    }
+    return true;
+}
+
+// The outline, or the fill by the band's kind and the round ends.
+template <class Pen>
+void DrawBand(Driver& d, Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b, u8 style) {
+    if (style == kOutlineStyle) {
+        pen.line(b.p1.x, b.p1.y, b.p2.x, b.p2.y);
+        pen.line(b.p1.x, b.p1.y, b.p3.x, b.p3.y);
+        pen.line(b.p4.x, b.p4.y, b.p2.x, b.p2.y);
+        pen.line(b.p4.x, b.p4.y, b.p3.x, b.p3.y);
+        return;
+    }
+    if (b.kind == BandKind::Diagonal) {
+        DiagonalFill(pen, x1, y1, x2, y2, b);
+    } else if (b.kind == BandKind::General) {
+        if (!SpanFill(d, pen, b)) return;
+    } else {
+        const bool p1First = b.p1.x < b.p4.x, p1Top = b.p1.y < b.p4.y;
+        pen.fillRect(p1First ? b.p1.x : b.p4.x, p1Top ? b.p1.y : b.p4.y,  //
+                     p1First ? b.p4.x : b.p1.x, p1Top ? b.p4.y : b.p1.y);
+    }
+    if (style == kRoundEndStyle && b.h >= 2) {
+        pen.filledCircle(x2, y2, b.h);
+        pen.filledCircle(x1, y1, b.h);
+    }
+}
+
+template <class Pen>
+void DrawWideLine(Driver& d, Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u8 style) {
+    const Band b = WideLineCorners(x1, y1, x2, y2, width);
+    const bool slanted = b.kind == BandKind::Diagonal || b.kind == BandKind::General;
+    if (!slanted || !BandRejected(d, b)) DrawBand(d, pen, x1, y1, x2, y2, b, style);
+    d.st.curX = x2;
+    d.st.curY = y2;
+}
+
+}  // namespace gm

@@ -1,0 +1,194 @@
+// Circles and ovals on the screen: outlines point by point, filled circles
+// row by row, filled ovals as a band with round ends.
+#include <map>
+
+#include "tests/support/backends.h"
+#include "tests/support/figures.h"
+#include "tests/support/screen.h"
+
+namespace {
+
+using host::i16;
+using testing_support::litPixels;
+using testing_support::Pixel;
+using testing_support::PixelSet;
+using testing_support::positionPixel;
+using testing_support::Run;
+using testing_support::runs;
+
+class Ovals : public testing_support::OnEachBackend {
+protected:
+    void SetUp() override {
+        h = fresh();
+        h->openDisplay(4);
+        h->setWindow(0, 0, 719, 695);
+    }
+    std::unique_ptr<host::Host> h;
+};
+
+// The disc of radius 3 around (x, y): rows 0, +-1 at +-3; +-2 at +-2; +-3 at +-1.
+PixelSet disc3(int x, int y) {
+    return runs({{0, -3, 3}, {1, -3, 3}, {-1, -3, 3}, {2, -2, 2}, {-2, -2, 2}, {3, -1, 1}, {-3, -1, 1}}, x, y);
+}
+
+// What plotting every pixel of the list does in XOR mode: those listed an
+// odd number of times end lit.
+PixelSet oddOnes(const std::vector<Pixel>& plotted) {
+    std::map<Pixel, int> count;
+    for (const Pixel& p : plotted) ++count[p];
+    PixelSet lit;
+    for (auto [p, n] : count)
+        if (n % 2) lit.insert(p);
+    return lit;
+}
+
+// The wide outline Oval(100, 100, 5, 3, 0): its two sides, then its 24
+// points relative to the centre, in the order they are plotted.
+std::vector<Pixel> wideOutline() {
+    std::vector<Pixel> p;
+    for (int x = 98; x <= 102; ++x) p.push_back({x, 103});
+    for (int x = 98; x <= 102; ++x) p.push_back({x, 97});
+    const Pixel points[] = {{2, 3},  {5, 0},  {5, 0},   {-5, 0},  {-5, 0},  {2, -3},  {-2, -3}, {-2, 3},
+                            {3, 3},  {5, 1},  {5, -1},  {-5, -1}, {-5, 1},  {3, -3},  {-3, -3}, {-3, 3},
+                            {4, 2},  {4, 2},  {4, -2},  {-4, -2}, {-4, 2},  {4, -2},  {-4, -2}, {-4, 2}};
+    for (auto [dx, dy] : points) p.push_back({100 + dx, 100 + dy});
+    return p;
+}
+
+TEST_P(Ovals, WideOutlineIsItsSidesAndPoints) {
+    const std::vector<Pixel> plotted = wideOutline();
+    h->oval(100, 100, 5, 3, 0);
+    EXPECT_EQ(litPixels(*h), PixelSet(plotted.begin(), plotted.end()));
+    EXPECT_EQ(positionPixel(*h), Pixel(100, 100));
+    // In XOR mode every plot inverts: the points plotted twice, and those on
+    // a side, come out as they were.
+    h->xorMode();
+    testing_support::clearScreen(*h);
+    h->oval(100, 100, 5, 3, 0);
+    EXPECT_EQ(litPixels(*h), oddOnes(plotted));
+}
+
+TEST_P(Ovals, TallOutlineHasVerticalSides) {
+    h->oval(100, 100, 3, 5, 0);
+    const PixelSet lit = litPixels(*h);
+    for (int y = 98; y <= 102; ++y) {
+        EXPECT_TRUE(lit.count({103, y}) && lit.count({97, y})) << y;
+        EXPECT_FALSE(lit.count({104, y}) || lit.count({96, y})) << y;
+    }
+    for (Pixel p : {Pixel{100, 105}, Pixel{100, 95}, Pixel{103, 102}, Pixel{97, 98}}) EXPECT_TRUE(lit.count(p));
+    EXPECT_FALSE(lit.count({100, 106}));
+}
+
+TEST_P(Ovals, CircleOfRadiusOnePlotsEachPointTwice) {
+    h->oval(50, 50, 1, 1, 0);
+    EXPECT_EQ(litPixels(*h), (PixelSet{{51, 50}, {49, 50}, {50, 51}, {50, 49}}));
+    testing_support::clearScreen(*h);
+    h->xorMode();
+    h->oval(50, 50, 1, 1, 0);
+    EXPECT_TRUE(litPixels(*h).empty());
+}
+
+TEST_P(Ovals, FilledCircleRowByRow) {
+    h->oval(100, 100, 3, 3, 1);
+    EXPECT_EQ(litPixels(*h), disc3(100, 100));
+    EXPECT_EQ(positionPixel(*h), Pixel(102, 98)) << "the right end of the upper row of the last pair";
+    // XOR: the centre row is drawn twice and vanishes; every other row once.
+    h->xorMode();
+    h->oval(100, 100, 3, 3, 1);
+    PixelSet expected = disc3(100, 100);
+    for (int x = 97; x <= 103; ++x) expected.erase({x, 100});
+    EXPECT_EQ(litPixels(*h), expected);
+}
+
+TEST_P(Ovals, FilledCircleOfRadiusOne) {
+    h->oval(10, 10, 1, 1, 1);
+    EXPECT_EQ(litPixels(*h), (PixelSet{{9, 10}, {10, 10}, {11, 10}, {10, 11}, {10, 9}}));
+}
+
+TEST_P(Ovals, FilledCircleKeepsItsDeviceSizeAtEveryScale) {
+    for (host::u16 s : {2, 3, 4}) {
+        SCOPED_TRACE(s);
+        testing_support::clearScreen(*h);
+        h->setScale(s);
+        h->setWindow(0, 0, i16(720 * s - 1), i16(696 * s - 1));
+        h->oval(i16(100 * s), i16(100 * s), 3, 3, 1);
+        EXPECT_EQ(litPixels(*h), disc3(100, 100));
+    }
+}
+
+TEST_P(Ovals, OutlineShrinksWithTheScale) {
+    h->setScale(2);
+    h->setWindow(0, 0, 1439, 1391);
+    h->oval(200, 200, 20, 20, 0);
+    const PixelSet lit = litPixels(*h);
+    EXPECT_TRUE(lit.count({110, 100}) && lit.count({90, 100}) && lit.count({100, 110}) && lit.count({100, 90}));
+    for (auto [x, y] : lit) EXPECT_LE(std::abs(x - 100) + std::abs(y - 100), 15) << x << "," << y;
+}
+
+TEST_P(Ovals, FilledOvalIsABandWithRoundEnds) {
+    h->oval(100, 100, 5, 3, 1);
+    PixelSet expected = runs({{97, 98, 102}, {98, 98, 102}, {99, 98, 102}, {100, 98, 102}, {101, 98, 102},
+                              {102, 98, 102}, {103, 98, 102}});
+    for (const Pixel& p : disc3(102, 100)) expected.insert(p);
+    for (const Pixel& p : disc3(98, 100)) expected.insert(p);
+    EXPECT_EQ(litPixels(*h), expected);
+    EXPECT_EQ(positionPixel(*h), Pixel(102, 100));
+    h->oval(100, 100, 3, 5, 1);
+    EXPECT_EQ(positionPixel(*h), Pixel(100, 102)) << "a tall oval ends at (x, y + D)";
+}
+
+TEST_P(Ovals, FilledOvalWithRadiusOneIsARectangle) {
+    h->oval(10, 10, 4, 1, 1);
+    EXPECT_EQ(litPixels(*h), runs({{9, 7, 13}, {10, 7, 13}, {11, 7, 13}}));
+}
+
+TEST_P(Ovals, OnlyTheLowByteOfFilledCounts) {
+    h->oval(100, 100, 5, 3, 0x0100);
+    const std::vector<Pixel> plotted = wideOutline();
+    EXPECT_EQ(litPixels(*h), PixelSet(plotted.begin(), plotted.end()));
+}
+
+TEST_P(Ovals, NothingDrawnButThePositionMoves) {
+    struct Case {
+        const char* name;
+        int x, y, rx, ry;
+    } cases[] = {
+        {"rx 0", 200, 200, 0, 10},
+        {"ry 0", 200, 200, 10, 0},
+        {"left edge right of the window", 200, 200, 10, 10},
+    };
+    h->setWindow(0, 0, 189, 695);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h->moveTo(5, 5);
+        h->oval(i16(c.x), i16(c.y), i16(c.rx), i16(c.ry), 1);
+        EXPECT_TRUE(litPixels(*h).empty());
+        h->setWindow(0, 0, 719, 695);
+        EXPECT_EQ(positionPixel(*h), Pixel(c.x, c.y));
+        h->setWindow(0, 0, 189, 695);
+    }
+}
+
+TEST_P(Ovals, CutByTheWindowPointByPoint) {
+    h->setWindow(100, 0, 719, 695);
+    h->setOrigin(100, 0);
+    h->oval(100, 100, 3, 3, 0);
+    for (auto [x, y] : litPixels(*h)) EXPECT_GE(x, 100);
+    EXPECT_TRUE(litPixels(*h).count({103, 100}));
+    testing_support::clearScreen(*h);
+    h->oval(100, 100, 3, 3, 1);
+    EXPECT_EQ(litPixels(*h), runs({{100, 100, 103}, {101, 100, 103}, {99, 100, 103}, {102, 100, 102}, {98, 100, 102},
+                                   {103, 100, 101}, {97, 100, 101}}));
+}
+
+TEST_P(Ovals, RelativeFormCentresFromThePosition) {
+    h->moveTo(90, 95);
+    h->ovalRel(10, 5, 5, 3, 0);
+    const std::vector<Pixel> plotted = wideOutline();
+    EXPECT_EQ(litPixels(*h), PixelSet(plotted.begin(), plotted.end()));
+    EXPECT_EQ(positionPixel(*h), Pixel(100, 100));
+}
+
+GM_ON_EACH_BACKEND(Ovals);
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Wide arcs on the screen: pieces of rings within one half, each row one
+// line, the span table left in the WorkBuffer.
+#include "tests/support/backends.h"
+#include "tests/support/figures.h"
+#include "tests/support/screen.h"
+
+namespace {
+
+using host::i16;
+using testing_support::litPixels;
+using testing_support::Pixel;
+using testing_support::PixelSet;
+using testing_support::positionPixel;
+using testing_support::Run;
+using testing_support::runs;
+
+class WideArcs : public testing_support::OnEachBackend {
+protected:
+    void SetUp() override {
+        h = fresh();
+        h->openDisplay(4);
+        h->setWindow(0, 0, 719, 695);
+    }
+    std::unique_ptr<host::Host> h;
+};
+
+// WideArc(100, 100, 110, 100, 100, 110, 5, 3).
+const std::initializer_list<Run> kQuarterRing = {{100, 105, 107}, {101, 105, 107}, {102, 105, 107},
+                                                 {103, 104, 106}, {104, 103, 106}, {105, 101, 105},
+                                                 {106, 101, 104}, {107, 101, 101}};
+
+// WideArc(100, 100, 100, 90, 100, 110, 5, 2), the right half ring.
+const std::initializer_list<Run> kRightHalf = {
+    {93, 101, 101},  {94, 101, 104},  {95, 101, 105},  {96, 103, 106},  {97, 104, 106},
+    {98, 105, 107},  {99, 105, 107},  {100, 105, 107}, {101, 105, 107}, {102, 105, 107},
+    {103, 104, 106}, {104, 103, 106}, {105, 101, 105}, {106, 101, 104}, {107, 101, 101}};
+
+PixelSet mirrored(const PixelSet& s, int axis) {
+    PixelSet m;
+    for (auto [x, y] : s) m.insert({2 * axis - x, y});
+    return m;
+}
+
+TEST_P(WideArcs, QuarterRing) {
+    h->wideArc(100, 100, 110, 100, 100, 110, 5, 3);
+    EXPECT_EQ(litPixels(*h), runs(kQuarterRing));
+    EXPECT_EQ(positionPixel(*h), Pixel(101, 107)) << "the right end of the last row";
+}
+
+TEST_P(WideArcs, TheTableStaysInTheWorkBuffer) {
+    h->wideArc(100, 100, 110, 100, 100, 110, 5, 3);
+    const auto wb = h->workBuffer();
+    ASSERT_TRUE(wb);
+    auto bytes = [&](unsigned k) { return std::vector<host::u8>(wb->begin() + 4 * k, wb->begin() + 4 * k + 4); };
+    EXPECT_EQ(bytes(100), (std::vector<host::u8>{105, 0, 107, 0})) << "row 100: lo 105, hi 107";
+    EXPECT_EQ(bytes(104), (std::vector<host::u8>{103, 0, 106, 0}));
+    EXPECT_EQ(bytes(107), (std::vector<host::u8>{101, 0, 101, 0}));
+    EXPECT_EQ(bytes(99), (std::vector<host::u8>{0xD1, 0x02, 0xFE, 0xFF})) << "empty: 721, -2";
+    EXPECT_EQ(bytes(695), (std::vector<host::u8>{0xD1, 0x02, 0xFE, 0xFF})) << "the last of 696 rows";
+    EXPECT_NE(bytes(696), (std::vector<host::u8>{0xD1, 0x02, 0xFE, 0xFF})) << "nothing beyond them";
+}
+
+TEST_P(WideArcs, HalfRingsAndAFullRing) {
+    h->wideArc(100, 100, 100, 90, 100, 110, 5, 2);
+    const PixelSet right = runs(kRightHalf);
+    EXPECT_EQ(litPixels(*h), right);
+    testing_support::clearScreen(*h);
+    h->wideArc(100, 100, 100, 110, 100, 90, 5, 2);
+    const PixelSet left = mirrored(right, 100);
+    EXPECT_EQ(litPixels(*h), left);
+    // Both halves in XOR mode: they never overlap, and the centre's column
+    // stays empty, in the ring's top and bottom rows too.
+    testing_support::clearScreen(*h);
+    h->xorMode();
+    h->wideArc(100, 100, 100, 90, 100, 110, 5, 2);
+    h->wideArc(100, 100, 100, 110, 100, 90, 5, 2);
+    PixelSet ring = right;
+    ring.insert(left.begin(), left.end());
+    EXPECT_EQ(litPixels(*h), ring);
+    for (int y = 90; y <= 110; ++y) EXPECT_FALSE(ring.count({100, y})) << y;
+}
+
+TEST_P(WideArcs, WidthTwoIsWidthThreeAndWidthOneIsThin) {
+    h->wideArc(100, 100, 110, 100, 100, 110, 5, 2);
+    EXPECT_EQ(litPixels(*h), runs(kQuarterRing));
+    testing_support::clearScreen(*h);
+    h->wideArc(100, 100, 110, 100, 100, 110, 5, 1);
+    EXPECT_EQ(litPixels(*h),
+              runs({{100, 105, 105}, {101, 105, 105}, {102, 105, 105}, {103, 104, 104}, {104, 103, 103}, {105, 101, 101}}));
+}
+
+TEST_P(WideArcs, NothingDrawnAndThePositionKept) {
+    struct Case {
+        const char* name;
+        int cx, cy, x1, y1, x2, y2, radius, width;
+    } cases[] = {
+        {"points on opposite sides", 100, 100, 110, 95, 90, 95, 5, 3},
+        {"radius 0", 100, 100, 110, 100, 100, 110, 0, 3},
+        {"negative radius", 100, 100, 110, 100, 100, 110, -5, 3},
+        {"outer circle above the window", 100, -8, 110, -8, 100, 0, 5, 3},
+        {"every row right of the window", 100, 100, 110, 100, 100, 110, 5, 3},
+    };
+    h->setWindow(0, 0, 100, 695);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h->moveTo(50, 60);
+        h->wideArc(i16(c.cx), i16(c.cy), i16(c.x1), i16(c.y1), i16(c.x2), i16(c.y2), i16(c.radius), i16(c.width));
+        EXPECT_TRUE(litPixels(*h).empty());
+        EXPECT_EQ(positionPixel(*h), Pixel(50, 60));
+    }
+}
+
+TEST_P(WideArcs, RowsAreCutByTheWindow) {
+    h->setWindow(0, 0, 104, 695);
+    h->wideArc(100, 100, 110, 100, 100, 110, 5, 3);
+    EXPECT_EQ(litPixels(*h), runs({{103, 104, 104}, {104, 103, 104}, {105, 101, 104}, {106, 101, 104}, {107, 101, 101}}));
+}
+
+TEST_P(WideArcs, OnlyRowsOfTheTableAtALargerScale) {
+    // At scale 2 the window is twice the device's height, but the table
+    // holds world rows 0 ... 695 only: the ring's rows below are dropped.
+    h->setScale(2);
+    h->setWindow(0, 0, 1439, 1391);
+    h->wideArc(400, 690, 400, 600, 400, 780, 20, 5);
+    const PixelSet lit = litPixels(*h);
+    ASSERT_FALSE(lit.empty());
+    int lowest = 0, highest = 695;
+    for (auto [x, y] : lit) {
+        lowest = std::max(lowest, y);
+        highest = std::min(highest, y);
+    }
+    EXPECT_EQ(lowest, 347) << "world row 695";
+    EXPECT_EQ(highest, 333) << "world row 666, the top of the outer circle";
+}
+
+TEST_P(WideArcs, WithoutAWorkBufferNothingIsDrawn) {
+    h->freeTables();
+    h->moveTo(7, 8);
+    h->wideArc(100, 100, 110, 100, 100, 110, 5, 3);
+    EXPECT_TRUE(litPixels(*h).empty()) << "and nothing written at segment 0";
+    EXPECT_EQ(positionPixel(*h), Pixel(7, 8));
+}
+
+GM_ON_EACH_BACKEND(WideArcs);
+
+}  // namespace

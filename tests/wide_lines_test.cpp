@@ -1,0 +1,222 @@
+// Wide lines on the screen: outlines, axis-parallel and 45-degree fills,
+// the span fill through the table in the WorkBuffer, round ends.
+#include "tests/support/backends.h"
+#include "tests/support/figures.h"
+#include "tests/support/screen.h"
+
+namespace {
+
+using host::i16;
+using testing_support::litPixels;
+using testing_support::Pixel;
+using testing_support::PixelSet;
+using testing_support::positionPixel;
+using testing_support::runs;
+
+class WideLines : public testing_support::OnEachBackend {
+protected:
+    // The window starts at (-20, -20), so world (x, y) is device (x + 20, y + 20).
+    std::unique_ptr<host::Host> open() {
+        auto h = fresh();
+        h->openDisplay(4);
+        h->setWindow(-20, -20, 699, 675);
+        return h;
+    }
+    struct Seg {
+        int x1, y1, x2, y2;
+    };
+    PixelSet lines(std::initializer_list<Seg> segs) {
+        auto r = open();
+        for (const Seg& s : segs) r->line(i16(s.x1), i16(s.y1), i16(s.x2), i16(s.y2));
+        return litPixels(*r);
+    }
+};
+
+// The filled band WideLine(0, 0, 10, 3, 5, 1): its edges walked row by row.
+// World rows -2 ... 5, x from lo to hi.
+constexpr int kBandRows[][3] = {{-2, 1, 2}, {-1, 1, 6}, {0, 0, 9}, {1, 0, 11}, {2, -1, 11}, {3, 1, 10},
+                                {4, 5, 10}, {5, 8, 9}};
+
+PixelSet bandPixels(int dx, int dy) {
+    PixelSet s;
+    for (auto [y, lo, hi] : kBandRows) testing_support::addRuns(s, {{y, lo, hi}}, dx, dy);
+    return s;
+}
+
+// The disc of radius 4 around (x, y), as device pixels.
+PixelSet disc4(int x, int y) {
+    return runs({{0, -4, 4}, {1, -4, 4}, {-1, -4, 4}, {2, -3, 3}, {-2, -3, 3}, {3, -3, 3}, {-3, -3, 3}, {4, -1, 1},
+                 {-4, -1, 1}},
+                x, y);
+}
+
+TEST_P(WideLines, OutlineIsItsFourEdges) {
+    auto h = open();
+    h->wideLine(0, 0, 10, 3, 5, 0);
+    EXPECT_EQ(litPixels(*h), lines({{1, -2, -1, 2}, {1, -2, 11, 1}, {9, 5, -1, 2}, {9, 5, 11, 1}}));
+    EXPECT_EQ(positionPixel(*h), Pixel(30, 23));
+}
+
+TEST_P(WideLines, SpanFillRowsAndTheirTable) {
+    auto h = open();
+    h->wideLine(0, 0, 10, 3, 5, 1);
+    EXPECT_EQ(litPixels(*h), bandPixels(20, 20));
+    // Entry k of the table, world row k - 20, at byte 4 k: lo, hi, low bytes first.
+    const auto wb = h->workBuffer();
+    ASSERT_TRUE(wb);
+    auto word = [&](unsigned at) { return i16((*wb)[at] | (*wb)[at + 1] << 8); };
+    for (auto [y, lo, hi] : kBandRows) {
+        EXPECT_EQ(word(4 * (y + 20)), lo) << "row " << y;
+        EXPECT_EQ(word(4 * (y + 20) + 2), hi) << "row " << y;
+    }
+    EXPECT_EQ(std::vector<host::u8>(wb->begin(), wb->begin() + 4), (std::vector<host::u8>{0xBD, 0x02, 0xEA, 0xFF}))
+        << "an empty row: winXMax + 2 = 701, winXMin - 2 = -22";
+    EXPECT_EQ(word(4 * 695), 701) << "the last of the 696 rows";
+    EXPECT_EQ(positionPixel(*h), Pixel(30, 23));
+}
+
+TEST_P(WideLines, SpanFillFollowsTheWriteModeOncePerRow) {
+    auto h = open();
+    h->fillRect(0, 0, 5, 5);
+    h->xorMode();
+    h->wideLine(0, 0, 10, 3, 5, 1);
+    PixelSet expected = bandPixels(20, 20);
+    for (int y = 20; y <= 25; ++y)
+        for (int x = 20; x <= 25; ++x)
+            if (!expected.erase({x, y})) expected.insert({x, y});
+    EXPECT_EQ(litPixels(*h), expected);
+}
+
+TEST_P(WideLines, SpanFillIgnoresTheScale) {
+    auto h = open();
+    h->setScale(2);
+    h->setWindow(-20, -20, 1419, 1371);
+    h->wideLine(0, 0, 10, 3, 5, 1);
+    EXPECT_EQ(litPixels(*h), bandPixels(20, 20)) << "placed by offset alone";
+    testing_support::clearScreen(*h);
+    h->wideLine(0, 0, 40, 0, 5, 1);  // horizontal: FillRect, scaled
+    EXPECT_EQ(litPixels(*h), runs({{9, 10, 30}, {10, 10, 30}, {11, 10, 30}}));
+}
+
+TEST_P(WideLines, DiagonalFill) {
+    auto h = open();
+    h->wideLine(0, 0, 10, 10, 5, 1);
+    EXPECT_EQ(litPixels(*h), lines({{-2, 1, 9, 12}, {-2, 2, 8, 12}, {1, -2, 12, 9}, {2, -2, 12, 8}, {-1, 0, 10, 11},
+                                    {-1, 1, 9, 11}, {0, -1, 11, 10}, {1, -1, 11, 9}, {0, 0, 10, 10}}));
+    // Width 1: the centre line five times, so XOR shows it once.
+    testing_support::clearScreen(*h);
+    h->xorMode();
+    h->wideLine(0, 0, 10, -10, 1, 1);
+    EXPECT_EQ(litPixels(*h), lines({{0, 0, 10, -10}}));
+}
+
+TEST_P(WideLines, AxisParallelBands) {
+    auto h = open();
+    h->wideLine(0, 0, 100, 0, 6, 1);
+    const PixelSet band = runs({{17, 20, 120}, {18, 20, 120}, {19, 20, 120}, {20, 20, 120}, {21, 20, 120},
+                                {22, 20, 120}, {23, 20, 120}});
+    EXPECT_EQ(litPixels(*h), band);
+    for (host::u16 style : {1, 3, 0x0201}) {
+        SCOPED_TRACE(style);
+        testing_support::clearScreen(*h);
+        h->wideLine(100, 0, 0, 0, 6, style);
+        EXPECT_EQ(litPixels(*h), band) << "either direction, any fill style";
+        EXPECT_EQ(positionPixel(*h), Pixel(20, 20));
+    }
+    testing_support::clearScreen(*h);
+    h->wideLine(30, 50, 30, 10, 4, 1);
+    EXPECT_EQ(litPixels(*h), lines({{28, 10, 28, 50}, {29, 10, 29, 50}, {30, 10, 30, 50}, {31, 10, 31, 50},
+                                    {32, 10, 32, 50}}));
+}
+
+TEST_P(WideLines, RoundEnds) {
+    auto h = open();
+    h->wideLine(50, 50, 150, 50, 9, 2);
+    PixelSet expected = runs({{66, 70, 170}, {67, 70, 170}, {68, 70, 170}, {69, 70, 170}, {70, 70, 170},
+                              {71, 70, 170}, {72, 70, 170}, {73, 70, 170}, {74, 70, 170}});
+    for (const Pixel& p : disc4(170, 70)) expected.insert(p);
+    for (const Pixel& p : disc4(70, 70)) expected.insert(p);
+    EXPECT_EQ(litPixels(*h), expected);
+    EXPECT_EQ(positionPixel(*h), Pixel(170, 70)) << "the end point, after both round ends";
+    // A point with round ends: a column and the disc twice.
+    h->wideLine(5, 5, 5, 5, 9, 2);
+    PixelSet point = disc4(25, 25);
+    EXPECT_EQ(litPixels(*h), point);
+    // A general band with round ends covers both discs.
+    testing_support::clearScreen(*h);
+    h->wideLine(200, 100, 300, 160, 9, 2);
+    const PixelSet lit = litPixels(*h);
+    for (const Pixel& p : disc4(220, 120)) EXPECT_TRUE(lit.count(p)) << p.first << "," << p.second;
+    for (const Pixel& p : disc4(320, 180)) EXPECT_TRUE(lit.count(p)) << p.first << "," << p.second;
+}
+
+TEST_P(WideLines, RelativeForm) {
+    auto h = open();
+    h->moveTo(10, 10);
+    h->wideLineRel(30, 10, 9, 1);
+    auto r = open();
+    r->wideLine(10, 10, 40, 20, 9, 1);
+    EXPECT_EQ(litPixels(*h), litPixels(*r));
+    EXPECT_FALSE(litPixels(*h).empty());
+    EXPECT_EQ(positionPixel(*h), Pixel(60, 40));
+}
+
+TEST_P(WideLines, RejectedBandsMoveThePositionOnly) {
+    auto h = open();
+    h->setWindow(0, 0, 100, 100);
+    h->moveTo(3, 3);
+    h->wideLine(110, 0, 200, 50, 9, 2);
+    h->wideLine(150, 10, 160, 20, 31, 2);
+    EXPECT_TRUE(litPixels(*h).empty());
+    h->setWindow(0, 0, 719, 695);
+    EXPECT_EQ(positionPixel(*h), Pixel(160, 20));
+}
+
+TEST_P(WideLines, RowsOffTheDeviceAreSkipped) {
+    // The window's first 50 rows lie above the device; the band covers them.
+    auto h = open();
+    h->setWindow(0, 0, 719, 745);
+    h->setOrigin(0, -50);
+    h->wideLine(100, 40, 300, 100, 21, 1);
+    auto r = open();
+    r->setWindow(0, 0, 719, 695);
+    r->wideLine(100, -10, 300, 50, 21, 1);
+    EXPECT_EQ(litPixels(*h), litPixels(*r));
+    EXPECT_FALSE(litPixels(*h).empty());
+    for (auto [x, y] : litPixels(*h)) ASSERT_GE(y, 0);
+}
+
+TEST_P(WideLines, AtMost4096TableRows) {
+    // 4696 rows of world lie between the window's top and the device's last
+    // row; the table keeps the first 4096 (world 0 ... 4095, device -4000 ... 95).
+    auto draw = [&](i16 yMax) {
+        auto h = open();
+        h->setWindow(0, 0, 719, yMax);
+        h->setOrigin(0, -4000);
+        h->wideLine(100, 3990, 200, 4200, 21, 1);
+        return h;
+    };
+    auto tall = draw(4695), limited = draw(4095);
+    const PixelSet lit = litPixels(*tall);
+    EXPECT_EQ(lit, litPixels(*limited));
+    ASSERT_FALSE(lit.empty());
+    int lowest = 0;
+    for (auto [x, y] : lit) lowest = std::max(lowest, y);
+    EXPECT_EQ(lowest, 95);
+}
+
+TEST_P(WideLines, WithoutAWorkBufferOnlyTheSpanFillIsMissing) {
+    auto h = open();
+    h->freeTables();
+    h->wideLine(0, 0, 100, 30, 9, 2);
+    EXPECT_TRUE(litPixels(*h).empty()) << "no band, no round ends, nothing written at segment 0";
+    EXPECT_EQ(positionPixel(*h), Pixel(120, 50));
+    h->wideLine(0, 0, 10, 3, 5, 0);
+    h->wideLine(0, 100, 100, 100, 5, 1);
+    EXPECT_EQ(litPixels(*h), lines({{1, -2, -1, 2}, {1, -2, 11, 1}, {9, 5, -1, 2}, {9, 5, 11, 1}, {0, 98, 100, 98},
+                                    {0, 99, 100, 99}, {0, 100, 100, 100}, {0, 101, 100, 101}, {0, 102, 100, 102}}));
+}
+
+GM_ON_EACH_BACKEND(WideLines);
+
+}  // namespace
