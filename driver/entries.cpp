@@ -13,6 +13,9 @@
 #include "shapes/oval.h"
 #include "shapes/wide_arc.h"
 #include "shapes/wide_line.h"
+#include "text/bitmap.h"
+#include "text/bitmap_text.h"
+#include "text/stroke_text.h"
 
 namespace gm {
 
@@ -31,7 +34,7 @@ struct Args {
 u32 farResult(FarPtr p) { return u32(p.seg) << 16 | p.off; }
 
 // An entry whose drawing is not built yet: it takes its arguments away.
-u32 pending(Driver&, const u16*) { return 0; }
+[[maybe_unused]] u32 pending(Driver&, const u16*) { return 0; }
 
 // Slots 46 and 48 share this routine.
 u32 xorMode(Driver& d, const u16*) {
@@ -49,7 +52,7 @@ constexpr EntrySlot EntrySlots[kEntryCount] = {
 /*  2 AllocTables    */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; return AllocTables(d, a.p(0), a.u(2), a.p(3)); }, 10, 1},
 /*  3 FreeTables     */ {[](Driver& d, const u16*) -> u32 { FreeTables(d); return 0; },                                 0, 1},
 /*  4 GetWorkBuffer  */ {[](Driver& d, const u16*) -> u32 { return farResult(GetWorkBuffer(d)); },                     0, 1},
-/*  5 ShowIdent      */ {pending,                                                                                     0, 0},
+/*  5 ShowIdent      */ {[](Driver& d, const u16*) -> u32 { ShowIdent(d); return 0; },                                 0, 1},
 /*  6 GetExtent      */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; GetExtent(d, a.p(0), a.p(2)); return 0; }, 8, 1},
 /*  7 GetColor       */ {[](Driver& d, const u16*) -> u32 { return GetColor(d); },                                     0, 1},
 /*  8 SetColor       */ {[](Driver& d, const u16* w) -> u32 { Args<1> a{w}; SetColor(d, a.u(0)); return 0; },        2, 1},
@@ -76,15 +79,15 @@ constexpr EntrySlot EntrySlots[kEntryCount] = {
 /* 29 LineRel        */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; LineRel(d, a.i(0), a.i(1)); return 0; }, 4, 1},
 /* 30 MoveTo         */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; MoveTo(d, a.i(0), a.i(1)); return 0; }, 4, 1},
 /* 31 MoveRel        */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; MoveRel(d, a.i(0), a.i(1)); return 0; }, 4, 1},
-/* 32 PutBitmap      */ {pending,                                                                                    18, 0},
-/* 33 TextAtZ        */ {pending,                                                                                    10, 0},
-/* 34 TextRelZ       */ {pending,                                                                                    10, 0},
-/* 35 StrokeAtZ      */ {pending,                                                                                    12, 0},
-/* 36 StrokeRelZ     */ {pending,                                                                                    12, 0},
-/* 37 TextAt         */ {pending,                                                                                     8, 0},
-/* 38 TextRel        */ {pending,                                                                                     8, 0},
-/* 39 StrokeAt       */ {pending,                                                                                    10, 0},
-/* 40 StrokeRel      */ {pending,                                                                                    10, 0},
+/* 32 PutBitmap      */ {[](Driver& d, const u16* w) -> u32 { Args<9> a{w}; PutBitmap(d, a.p(0), a.i(2), a.i(3), a.i(4), a.i(5), a.i(6), a.i(7), u8(a.u(8))); return 0; }, 18, 1},
+/* 33 TextAtZ        */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; TextAtZ(d, a.u(0), a.p(1), a.i(3), a.i(4)); return 0; }, 10, 1},
+/* 34 TextRelZ       */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; TextRelZ(d, a.u(0), a.p(1), a.i(3), a.i(4)); return 0; }, 10, 1},
+/* 35 StrokeAtZ      */ {[](Driver& d, const u16* w) -> u32 { Args<6> a{w}; StrokeAtZ(d, a.u(0), a.p(1), a.i(3), a.i(4), a.i(5)); return 0; }, 12, 1},
+/* 36 StrokeRelZ     */ {[](Driver& d, const u16* w) -> u32 { Args<6> a{w}; StrokeRelZ(d, a.u(0), a.p(1), a.i(3), a.i(4), a.i(5)); return 0; }, 12, 1},
+/* 37 TextAt         */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; TextAt(d, hostString(a.p(0)), a.i(2), a.i(3)); return 0; }, 8, 1},
+/* 38 TextRel        */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; TextRel(d, hostString(a.p(0)), a.i(2), a.i(3)); return 0; }, 8, 1},
+/* 39 StrokeAt       */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; StrokeAt(d, hostString(a.p(0)), a.i(2), a.i(3), a.i(4)); return 0; }, 10, 1},
+/* 40 StrokeRel      */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; StrokeRel(d, hostString(a.p(0)), a.i(2), a.i(3), a.i(4)); return 0; }, 10, 1},
 /* 41 WideLine       */ {[](Driver& d, const u16* w) -> u32 { Args<6> a{w}; WideLine(d, a.i(0), a.i(1), a.i(2), a.i(3), a.i(4), u8(a.u(5))); return 0; }, 12, 1},
 /* 42 WideLineRel    */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; WideLineRel(d, a.i(0), a.i(1), a.i(2), u8(a.u(3))); return 0; }, 8, 1},
 /* 43 ClearRect      */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; ClearRect(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8, 1},

@@ -77,6 +77,9 @@ struct Driver {
     u16 scaleEntries = 0;
     // How many entries, from the first, hold the reduction for tableScale.
     u16 scaleFilled = 0;
+    // TextBuffer: the length-prefixed copy of the last zero-terminated text
+    // (a length byte, then up to 255 characters).
+    u8 textBuffer[256] = {};
 };
 
 }  // namespace gm

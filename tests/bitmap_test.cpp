@@ -1,0 +1,322 @@
+// Bitmaps: the eight orientations against pictures made from the table of
+// orientations, the other codes, clipping by whole rows and bytes at any
+// scale, and sizes that do not fit their buffers.
+#include <string>
+#include <vector>
+
+#include "tests/support/backends.h"
+#include "tests/support/screen.h"
+
+namespace {
+
+using testing_support::litPixels;
+using testing_support::PixelSet;
+using Picture = std::vector<std::string>;
+
+// The lit pixels of a picture with its top-left pixel at (x, y).
+PixelSet pixelsOf(const Picture& p, int x, int y) {
+    PixelSet s;
+    for (int r = 0; r < int(p.size()); ++r)
+        for (int c = 0; c < int(p[r].size()); ++c)
+            if (p[r][c] == '#') s.insert({x + c, y + r});
+    return s;
+}
+
+// The source: 10 x 3 pixels in rows of two bytes; row 1 also has pad bits
+// set (x 12 to 15), which only the plain copies draw.
+//   ##########......
+//   #...........####
+//   ###......#......
+const std::vector<std::uint8_t> kSource = {0xFF, 0xC0, 0x80, 0x0F, 0xE0, 0x40};
+
+// D(X, Y) for each code, from S(x, y) by the table of orientations.
+const Picture kOrientations[8] = {
+    {"##########", "#...........####", "###......#"},                                       // 0 as stored
+    {"#.#", "#..", "#..", "#..", "#..", "#..", "#..", "#.#", "#.#", "###"},                  // 1 quarter ccw
+    {"#......###", ".........#", "##########"},                                           // 2 half turn
+    {"###", "#.#", "#.#", "..#", "..#", "..#", "..#", "..#", "..#", "#.#"},                  // 3 quarter cw
+    {"##########", ".........#", "#......###"},                                           // 4 left-right
+    {"###", "#.#", "#.#", "#..", "#..", "#..", "#..", "#..", "#..", "#.#"},                  // 5 main diagonal
+    {"###......#", "#...........####", "##########"},                                     // 6 top-bottom
+    {"#.#", "..#", "..#", "..#", "..#", "..#", "..#", "#.#", "#.#", "###"},                  // 7 other diagonal
+};
+
+class Bitmaps : public testing_support::OnEachBackend {
+protected:
+    void SetUp() override {
+        h = fresh();
+        h->openDisplay(4);
+        h->setWindow(0, 0, 719, 695);
+        source = h->putBytes(kSource);
+    }
+    // The test source in orientation orient (0 to 7), with the drawn sizes
+    // that fit it: the odd codes turn it a quarter.
+    void putSource(unsigned orient) {
+        const bool quarter = orient & 1;
+        h->putBitmap(source, quarter ? 10 : 3, quarter ? 1 : 2, 0, 0, 9, 2, orient);
+    }
+    void put(const std::vector<std::uint8_t>& bits, int rows, int bytesPerRow, int dx = 0, int dy = 0) {
+        h->putBitmap(h->putBytes(bits), rows, bytesPerRow, dx, dy, 0, 0, 0);
+    }
+    PixelSet positionPixel() {
+        const auto kept = testing_support::displayMemory(*h);
+        testing_support::clearScreen(*h);
+        h->lineRel(0, 0);
+        PixelSet s = litPixels(*h);
+        std::copy(kept.begin(), kept.end(), h->pc().adapter().vram());
+        return s;
+    }
+    std::unique_ptr<host::Host> h;
+    host::Far source;
+};
+
+TEST_P(Bitmaps, EightOrientations) {
+    for (unsigned orient = 0; orient < 8; ++orient) {
+        SCOPED_TRACE("orient " + std::to_string(orient));
+        testing_support::clearScreen(*h);
+        h->moveTo(100, 50);
+        putSource(orient);
+        EXPECT_EQ(litPixels(*h), pixelsOf(kOrientations[orient], 100, 50));
+    }
+}
+
+// Bit 2 set: flipped, then (orient XOR 2) AND 3; bit 2 clear: 1 and 3 as
+// themselves, every other value as 2. Only the low byte of the word counts.
+TEST_P(Bitmaps, OtherCodes) {
+    const struct {
+        unsigned code, actsAs;
+    } cases[] = {
+        {8, 2}, {9, 2}, {10, 2}, {11, 2}, {12, 4}, {13, 5}, {14, 6}, {15, 7},
+        {0x80, 2}, {0x81, 2}, {0x83, 2}, {0xFF, 7}, {0x0101, 1}, {0x0203, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("code " + std::to_string(c.code));
+        testing_support::clearScreen(*h);
+        h->moveTo(100, 50);
+        const bool q = c.actsAs & 1;
+        h->putBitmap(source, q ? 10 : 3, q ? 1 : 2, 0, 0, 9, 2, c.code);
+        EXPECT_EQ(litPixels(*h), pixelsOf(kOrientations[c.actsAs], 100, 50));
+    }
+}
+
+TEST_P(Bitmaps, RowsAlignedAndSplitAcrossBytes) {
+    h->moveTo(100, 50);
+    put({0xFF, 0x81}, 2, 1);
+    EXPECT_EQ(litPixels(*h), pixelsOf({"########", "#......#"}, 100, 50));
+    EXPECT_EQ(positionPixel(), (PixelSet{{100, 50}}));
+    testing_support::clearScreen(*h);
+    h->moveTo(100, 50);
+    put({0xFF, 0x81}, 2, 1, 3, 0);
+    EXPECT_EQ(litPixels(*h), pixelsOf({"########", "#......#"}, 103, 50));
+    EXPECT_EQ(positionPixel(), (PixelSet{{103, 50}}));
+}
+
+TEST_P(Bitmaps, SplitBytesKeepNeighboursUnderBothModes) {
+    h->fillRect(0, 40, 719, 60);
+    h->xorMode();
+    h->moveTo(101, 45);
+    put({0xFF, 0xFF, 0xFF, 0xFF}, 2, 2);  // x 101 to 116, rows 45 and 46
+    PixelSet expected;
+    for (int y = 40; y <= 60; ++y)
+        for (int x = 0; x <= 719; ++x)
+            if (!((y == 45 || y == 46) && x >= 101 && x <= 116)) expected.insert({x, y});
+    EXPECT_EQ(litPixels(*h), expected);
+}
+
+// Window (100, 100)-(300, 200) at origin (10, 20): world (x, y) is device
+// (x - 90, y - 80). The bitmap: 3 bytes by 4 rows, every row different.
+TEST_P(Bitmaps, ClippedByWholeRowsAndBytes) {
+    const std::vector<std::uint8_t> bits = {0xFF, 0x80, 0x01, 0x81, 0x42, 0x24, 0x18, 0x3C, 0x7E, 0xF0, 0x0F, 0xAA};
+    const Picture full = {
+        "#########..............#",
+        "#......#.#....#...#..#..",
+        "...##.....####...######.",
+        "####........#####.#.#.#.",
+    };
+    auto cut = [&](int firstRow, int rows, int firstByte, int bytes) {
+        Picture p;
+        for (int r = firstRow; r < firstRow + rows; ++r) p.push_back(full[r].substr(8 * firstByte, 8 * bytes));
+        return p;
+    };
+    struct Case {
+        const char* name;
+        int x, y;  // world top-left corner
+        int winXMax;
+        Picture drawn;
+        int drawnX, drawnY;  // device top-left of what is drawn
+    } cases[] = {
+        {"inside", 150, 150, 300, full, 60, 70},
+        {"3 columns left of winXMin: the first byte goes", 97, 150, 300, cut(0, 4, 1, 2), 15, 70},
+        {"8 columns left: the first byte", 92, 150, 300, cut(0, 4, 1, 2), 10, 70},
+        {"9 columns left: two bytes", 91, 150, 300, cut(0, 4, 2, 1), 17, 70},
+        {"1 column past winXMax: the last byte goes", 278, 150, 300, cut(0, 4, 0, 2), 188, 70},
+        {"cut on both sides", 97, 150, 115, cut(0, 4, 1, 1), 15, 70},
+        {"3 rows above winYMin", 150, 97, 300, cut(3, 1, 0, 3), 60, 20},
+        {"2 rows below winYMax", 150, 199, 300, cut(0, 2, 0, 3), 60, 119},
+        {"left and top at once", 97, 98, 300, cut(2, 2, 1, 2), 15, 20},
+        {"right edge exactly on winXMax", 277, 150, 300, full, 187, 70},
+        {"all bytes left of winXMin", 76, 150, 300, {}, 0, 0},
+        {"past winXMax", 301, 150, 300, {}, 0, 0},
+        {"above", 150, 95, 300, {}, 0, 0},
+        {"below", 150, 201, 300, {}, 0, 0},
+    };
+    h->setOrigin(10, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::clearScreen(*h);
+        h->setWindow(100, 100, c.winXMax, 200);
+        h->moveTo(0, 0);
+        put(bits, 4, 3, c.x, c.y);
+        EXPECT_EQ(litPixels(*h), pixelsOf(c.drawn, c.drawnX, c.drawnY));
+    }
+}
+
+// At scale s the bitmap covers s world units a pixel; overhangs round up to
+// whole device pixels and the position's reduction rounds toward zero.
+TEST_P(Bitmaps, Scaled) {
+    h->setScale(2);
+    h->setWindow(0, 0, 1439, 1391);
+    h->moveTo(200, 100);
+    put({0x81, 0x42, 0x24, 0x18}, 4, 1);
+    EXPECT_EQ(litPixels(*h), pixelsOf({"#......#", ".#....#.", "..#..#..", "...##..."}, 100, 50));
+    // Top 3 world rows above the window: two device rows go, and the rest
+    // starts at t(-3) + 2 = 1 below the origin.
+    testing_support::clearScreen(*h);
+    h->setWindow(100, 100, 1000, 1000);
+    h->setOrigin(0, 10);
+    h->moveTo(200, 97);
+    put({0x81, 0x42, 0x24, 0x18}, 4, 1);
+    EXPECT_EQ(litPixels(*h), pixelsOf({"..#..#..", "...##..."}, 50, 11));
+    // A footprint of 16 world units: 1 unit past winXMax drops the byte.
+    testing_support::clearScreen(*h);
+    h->moveTo(986, 200);
+    put({0xFF}, 1, 1);
+    EXPECT_TRUE(litPixels(*h).empty());
+    h->moveTo(985, 200);
+    put({0xFF}, 1, 1);
+    EXPECT_EQ(litPixels(*h), pixelsOf({"########"}, 442, 60));
+}
+
+TEST_P(Bitmaps, NothingToDrawStillMoves) {
+    h->moveTo(100, 50);
+    put({0xFF}, 0, 1, 5, 6);
+    EXPECT_TRUE(litPixels(*h).empty());
+    EXPECT_EQ(positionPixel(), (PixelSet{{105, 56}}));
+    put({0xFF}, 1, 0, 1, 1);
+    put({0xFF}, -1, 1, 1, 1);
+    put({0xFF}, 1, -3, 1, 1);
+    EXPECT_TRUE(litPixels(*h).empty());
+    EXPECT_EQ(positionPixel(), (PixelSet{{108, 59}}));
+}
+
+// orient 1 of a 16 x 8 source: the source's top-right pixel is drawn first.
+TEST_P(Bitmaps, QuarterTurnOfAWideSource) {
+    std::vector<std::uint8_t> bits(16, 0);
+    bits[1] = 0x01;  // (15, 0)
+    h->moveTo(200, 200);
+    h->putBitmap(h->putBytes(bits), 16, 1, 0, 0, 15, 7, 1);
+    EXPECT_EQ(litPixels(*h), (PixelSet{{200, 200}}));
+}
+
+// The WorkBuffer: the result from byte 0, the flipped copy from byte 8192;
+// orientation 6 leaves the first half as it was.
+TEST_P(Bitmaps, WorkBufferHalves) {
+    h->moveTo(100, 50);
+    putSource(1);
+    auto wb = h->workBuffer().value();
+    EXPECT_EQ(std::vector<std::uint8_t>(wb.begin(), wb.begin() + 10),
+              (std::vector<std::uint8_t>{0xA0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0xA0, 0xA0, 0xE0}));
+    putSource(6);
+    auto after = h->workBuffer().value();
+    EXPECT_TRUE(std::equal(wb.begin(), wb.begin() + 8192, after.begin())) << "first half untouched";
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + 8192, after.begin() + 8198),
+              (std::vector<std::uint8_t>{0xE0, 0x40, 0x80, 0x0F, 0xFF, 0xC0}))
+        << "source rows last first";
+}
+
+// Orientations that would reach outside the WorkBuffer or outside the
+// host's segment, or with no WorkBuffer at all, draw nothing and leave the
+// WorkBuffer as it was; the position still moves.
+TEST_P(Bitmaps, SizesThatDoNotFitDrawNothing) {
+    h->moveTo(100, 50);
+    putSource(3);
+    const auto wb = h->workBuffer().value();
+    const auto screen = testing_support::displayMemory(*h);
+    struct Case {
+        const char* name;
+        int rows, bytesPerRow, srcMaxX, srcMaxY;
+        unsigned orient;
+    } cases[] = {
+        {"cleared area past the first half", 10, 1, 247, 247, 1},  // 256 x 256 = 65536
+        {"negative source width", 10, 1, -1, 2, 1},
+        {"negative source height", 10, 1, 9, -5, 3},
+        {"drawn rows read past the WorkBuffer", 200, 90, 9, 2, 1},
+        {"drawn rows read past the flipped copy", 100, 90, 9, 2, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h->putBitmap(source, c.rows, c.bytesPerRow, 1, 1, c.srcMaxX, c.srcMaxY, c.orient);
+        EXPECT_EQ(testing_support::displayMemory(*h), screen);
+        EXPECT_EQ(h->workBuffer().value(), wb);
+    }
+    EXPECT_EQ(positionPixel(), (PixelSet{{105, 55}}));
+    // A source as large as fits: (srcMaxX + 9) x (srcMaxY + 9) = 65455.
+    h->putBitmap(h->alloc(239 * 33), 1, 1, 0, 0, 256, 238, 1);
+    EXPECT_NE(h->workBuffer().value(), wb);
+}
+
+TEST_P(Bitmaps, NoWorkBufferNoOrientation) {
+    h->freeTables();
+    h->moveTo(100, 50);
+    putSource(1);
+    EXPECT_TRUE(litPixels(*h).empty());
+    putSource(0);
+    EXPECT_EQ(litPixels(*h), pixelsOf(kOrientations[0], 100, 50)) << "orientation 0 needs no WorkBuffer";
+}
+
+// The host's bitmap must lie within its segment from the far pointer on.
+TEST_P(Bitmaps, SourceWithinItsSegment) {
+    const host::Far at = h->putBytes(std::vector<std::uint8_t>(32, 0xFF));
+    const host::Far nearEnd{std::uint16_t(at.seg - 0x0FFF), 0xFFF0};  // the same bytes
+    h->moveTo(100, 50);
+    h->putBitmap(nearEnd, 16, 2, 0, 0, 0, 0, 0);  // 32 bytes from FFF0h: past the segment
+    EXPECT_TRUE(litPixels(*h).empty());
+    h->putBitmap(nearEnd, 8, 2, 0, 0, 0, 0, 0);  // 16 bytes: up to its end
+    EXPECT_EQ(litPixels(*h).size(), std::size_t(16 * 8));
+    const auto wb = h->workBuffer().value();
+    h->putBitmap(nearEnd, 1, 1, 0, 0, 15, 8, 1);  // a source of 9 rows of 2 bytes does not fit
+    EXPECT_EQ(h->workBuffer().value(), wb);
+    h->putBitmap(nearEnd, 1, 1, 0, 0, 15, 7, 1);  // of 8 rows it does
+    EXPECT_NE(h->workBuffer().value(), wb);
+}
+
+// Bitmaps whose device position leaves the screen: only their pixels on
+// the screen are drawn, and no byte wraps into another row.
+TEST_P(Bitmaps, AtTheScreensEdges) {
+    const std::vector<std::uint8_t> block(4 * 6, 0xFF);  // 32 x 6 pixels
+    struct Case {
+        const char* name;
+        int orgX, orgY;
+    } cases[] = {
+        {"across the right edge, aligned", 704, 100}, {"across the right edge, shifted", 701, 100},
+        {"across the left edge, shifted", -13, 100},  {"across the top", 100, -3},
+        {"across the bottom", 100, 692},              {"off the bottom", 100, 700},
+    };
+    h->setWindow(0, 0, 2000, 2000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::clearScreen(*h);
+        h->setOrigin(c.orgX, c.orgY);
+        h->moveTo(0, 0);
+        put(block, 6, 4);
+        PixelSet expected;
+        for (int y = c.orgY; y < c.orgY + 6; ++y)
+            for (int x = c.orgX; x < c.orgX + 32; ++x)
+                if (x >= 0 && x <= 719 && y >= 0 && y <= 695) expected.insert({x, y});
+        EXPECT_EQ(litPixels(*h), expected);
+    }
+}
+
+GM_ON_EACH_BACKEND(Bitmaps);
+
+}  // namespace

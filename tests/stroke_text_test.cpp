@@ -1,0 +1,240 @@
+// Text in the stroke font: strokes through LineRel, sizes, the downward
+// direction, bars, the bitmap path at size 1, the alternate-glyph marker and
+// the zero-terminated forms.
+#include <functional>
+#include <string>
+
+#include "tests/support/backends.h"
+#include "tests/support/screen.h"
+#include "text/stroke_font.h"
+
+namespace {
+
+using testing_support::litPixels;
+using testing_support::PixelSet;
+
+class StrokeText : public testing_support::OnEachBackend {
+protected:
+    void SetUp() override {
+        h = fresh();
+        h->openDisplay(4);
+        h->setWindow(0, 0, 719, 695);
+    }
+    void strokeAt(const std::string& s, int x, int y, int size) { h->strokeAt(h->putText(s), x, y, size); }
+    void marker() { h->strokeAt(h->putBytes(std::vector<std::uint8_t>{0x00, 0xFF}), 0, 0, 2); }
+
+    // What a glyph should draw: its stroke words replayed as host calls of
+    // MoveRel and LineRel from (x, y), each unit m world units.
+    void replay(unsigned code, bool alternate, int x, int y, int m) {
+        h->moveTo(x, y);
+        for (const std::uint16_t* w = gm::strokeList(std::uint8_t(code), alternate); *w; ++w) {
+            const int dx = std::int16_t(gm::strokeDx(*w) * m), dy = std::int16_t(gm::strokeDy(*w) * m);
+            if (gm::strokeDraws(*w)) h->lineRel(dx, dy);
+            else h->moveRel(dx, dy);
+        }
+    }
+    // The screen that the calls of draw leave on a cleared screen.
+    template <class Draw>
+    PixelSet screenOf(Draw draw) {
+        const auto kept = testing_support::displayMemory(*h);
+        testing_support::clearScreen(*h);
+        draw();
+        PixelSet s = litPixels(*h);
+        std::copy(kept.begin(), kept.end(), h->pc().adapter().vram());
+        return s;
+    }
+    // The position, seen as the one pixel that LineRel(0, 0) draws there.
+    PixelSet positionPixel() {
+        return screenOf([&] { h->lineRel(0, 0); });
+    }
+    static int width(const PixelSet& s) {
+        int lo = 10000, hi = -1;
+        for (auto [x, y] : s) lo = std::min(lo, x), hi = std::max(hi, x);
+        return hi - lo + 1;
+    }
+    std::unique_ptr<host::Host> h;
+};
+
+TEST_P(StrokeText, GlyphsDrawTheirStrokes) {
+    for (unsigned code : {0x41u, 0x67u, 0x2Cu, 0x7Fu, 0x05u, 0x12u}) {
+        for (int size : {2, 3, 4}) {
+            SCOPED_TRACE("code " + std::to_string(code) + " size " + std::to_string(size));
+            const PixelSet got = screenOf([&] { strokeAt(std::string(1, char(code)), 300, 300, size); });
+            EXPECT_FALSE(got.empty());
+            EXPECT_EQ(got, screenOf([&] { replay(code, false, 300, 300, size); }));
+        }
+    }
+}
+
+// Size 1 at scale 1 is the bitmap font, but for a single character of 20h
+// or below, which takes the stroke path.
+TEST_P(StrokeText, SizeOneAtScaleOneIsTheBitmapFont) {
+    EXPECT_EQ(screenOf([&] { strokeAt("AB", 40, 50, 1); }), screenOf([&] { h->textAt(h->putText("AB"), 40, 50); }));
+    EXPECT_EQ(screenOf([&] { strokeAt("!", 40, 50, 1); }), screenOf([&] { h->textAt(h->putText("!"), 40, 50); }));
+    EXPECT_EQ(screenOf([&] { h->moveTo(40, 50), h->strokeRel(h->putText("Rel"), 4, 4, 1); }),
+              screenOf([&] { h->moveTo(40, 50), h->textRel(h->putText("Rel"), 4, 4); }));
+    const PixelSet symbol = screenOf([&] { strokeAt("\x05", 40, 50, 1); });
+    EXPECT_FALSE(symbol.empty());
+    EXPECT_EQ(symbol, screenOf([&] { replay(0x05, false, 40, 50, 1); }));
+    EXPECT_EQ(screenOf([&] { strokeAt("AB", 40, 50, -1); }).empty(), false) << "-1 is not the bitmap path";
+    EXPECT_NE(screenOf([&] { strokeAt("AB", 40, 50, -1); }), screenOf([&] { strokeAt("AB", 40, 50, 1); }));
+}
+
+TEST_P(StrokeText, SizeThreeLetterL) {
+    strokeAt("LL", 100, 200, 3);
+    PixelSet expected;
+    for (int x0 : {100, 124})
+        for (int k = 0; k <= 21; ++k) expected.insert({x0, 200 - k}), expected.insert({x0 + std::min(k, 12), 200});
+    EXPECT_EQ(litPixels(*h), expected);
+    EXPECT_EQ(positionPixel(), (PixelSet{{100, 200}}));
+}
+
+// A negative size runs downward: each character 10 units lower, upright.
+TEST_P(StrokeText, NegativeSizeRunsDownward) {
+    const PixelSet down = screenOf([&] { strokeAt("AB", 100, 100, -2); });
+    EXPECT_EQ(down, screenOf([&] {
+                  strokeAt("A", 100, 100, 2);
+                  strokeAt("B", 100, 120, 2);
+              }));
+    strokeAt("AB", 100, 100, -2);
+    EXPECT_EQ(positionPixel(), (PixelSet{{100, 100}})) << "the position is the start point again";
+    // After a comma the next character stands m units further right.
+    EXPECT_EQ(screenOf([&] { strokeAt(",B", 100, 100, -2); }), screenOf([&] {
+                  strokeAt(",", 100, 100, 2);
+                  strokeAt("B", 102, 120, 2);
+              }));
+}
+
+TEST_P(StrokeText, BarOverTheCell) {
+    const PixelSet barred = screenOf([&] { strokeAt("\xC1", 100, 100, 2); });
+    EXPECT_EQ(barred, screenOf([&] {
+                  h->line(100, 84, 116, 84);
+                  strokeAt("A", 100, 100, 2);
+              }));
+    strokeAt("\xC1", 100, 100, 2);
+    EXPECT_EQ(positionPixel(), (PixelSet{{100, 100}}));
+}
+
+TEST_P(StrokeText, SizeZeroDrawsNothingButMoves) {
+    strokeAt("AB", 100, 100, 0);
+    h->strokeRel(h->putText("AB"), 7, 3, 0);
+    EXPECT_TRUE(litPixels(*h).empty());
+    EXPECT_EQ(positionPixel(), (PixelSet{{107, 103}}));
+}
+
+// The marker 00h FFh makes the next character below 20h an alternate.
+TEST_P(StrokeText, MarkerChoosesTheAlternate) {
+    const PixelSet normal = screenOf([&] { strokeAt(std::string(1, '\0'), 100, 100, 2); });
+    EXPECT_EQ(width(normal), 17);
+    const PixelSet alternate = screenOf([&] {
+        marker();
+        strokeAt(std::string(1, '\0'), 100, 100, 2);
+    });
+    EXPECT_EQ(width(alternate), 25);
+    EXPECT_EQ(alternate, screenOf([&] { replay(0x00, true, 100, 100, 2); }));
+    EXPECT_EQ(screenOf([&] { strokeAt(std::string(1, '\0'), 100, 100, 2); }), normal) << "the flag served once";
+}
+
+TEST_P(StrokeText, MarkerMovesNothing) {
+    h->moveTo(33, 44);
+    marker();
+    EXPECT_TRUE(litPixels(*h).empty());
+    EXPECT_EQ(positionPixel(), (PixelSet{{33, 44}}));
+}
+
+// Whatever the next call of the four entries does, the flag is gone after it.
+TEST_P(StrokeText, TheFlagServesTheNextCallOnly) {
+    const std::string zero(1, '\0');
+    struct Case {
+        const char* name;
+        std::function<void()> next;
+    } cases[] = {
+        {"a printable first character", [&] { strokeAt("AB", 200, 200, 2); }},
+        {"the bitmap path", [&] { strokeAt("AB", 200, 200, 1); }},
+        {"an empty string", [&] { strokeAt("", 200, 200, 2); }},
+        {"size 0", [&] { strokeAt(zero, 200, 200, 0); }},
+        {"StrokeRel", [&] { h->strokeRel(h->putText("A"), 1, 1, 2); }},
+        {"StrokeAtZ", [&] { h->strokeAtZ(9, h->putTextZ("A"), 200, 200, 2); }},
+        {"StrokeRelZ", [&] { h->strokeRelZ(9, h->putTextZ("A"), 1, 1, 2); }},
+    };
+    const PixelSet normal = screenOf([&] { strokeAt(zero, 100, 100, 2); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        marker();
+        c.next();
+        EXPECT_EQ(screenOf([&] { strokeAt(zero, 100, 100, 2); }), normal);
+    }
+    // The flag serves only the first character of the string.
+    marker();
+    EXPECT_EQ(screenOf([&] { strokeAt(std::string("\0\0", 2), 100, 100, 2); }), screenOf([&] {
+                  replay(0x00, true, 100, 100, 2);
+                  replay(0x00, false, 100, 100, 2);
+              }));
+    // Bitmap-font entries leave the flag to the next stroke call.
+    marker();
+    h->textAt(h->putText("A"), 300, 300);
+    EXPECT_EQ(screenOf([&] { strokeAt(zero, 100, 100, 2); }), screenOf([&] { replay(0x00, true, 100, 100, 2); }));
+}
+
+TEST_P(StrokeText, StrokeRelGivenTheMarkerBytesOnlyMoves) {
+    h->moveTo(50, 60);
+    h->strokeRel(h->putBytes(std::vector<std::uint8_t>{0x00, 0xFF}), 5, 6, 2);
+    EXPECT_TRUE(litPixels(*h).empty());
+    EXPECT_EQ(positionPixel(), (PixelSet{{55, 66}}));
+    EXPECT_EQ(width(screenOf([&] { strokeAt(std::string(1, '\0'), 100, 100, 2); })), 17) << "no flag was set";
+}
+
+TEST_P(StrokeText, ZeroTerminatedForms) {
+    h->moveTo(95, 100);
+    h->strokeRelZ(80, h->putTextZ("Hi"), 5, 0, 2);
+    EXPECT_EQ(litPixels(*h), screenOf([&] { strokeAt("Hi", 100, 100, 2); }));
+    EXPECT_EQ(positionPixel(), (PixelSet{{100, 100}}));
+    testing_support::clearScreen(*h);
+    h->strokeAtZ(1, h->putTextZ("Hello"), 30, 40, 3);  // maxLen 1: two characters
+    EXPECT_EQ(litPixels(*h), screenOf([&] { strokeAt("He", 30, 40, 3); }));
+    EXPECT_EQ(positionPixel(), (PixelSet{{30, 40}}));
+}
+
+// The Z forms copy at every scale and draw through the mapping.
+TEST_P(StrokeText, ScaledThroughTheMapping) {
+    h->setScale(2);
+    h->setWindow(0, 0, 1439, 1391);
+    const PixelSet scaled = screenOf([&] { h->strokeAtZ(80, h->putTextZ("AB"), 200, 200, 1); });
+    EXPECT_FALSE(scaled.empty());
+    EXPECT_EQ(scaled, screenOf([&] {
+                  replay('A', false, 200, 200, 1);
+                  replay('B', false, 208, 200, 1);
+              }));
+}
+
+// A copy writes only the length byte and the characters copied, so the
+// TextBuffer keeps earlier characters past them; and at scale 2 the bitmap
+// Z forms do not copy at all. An empty copy over an earlier FFh is the
+// marker string.
+TEST_P(StrokeText, TextBufferKeepsWhatACopyDoesNotWrite) {
+    h->strokeAtZ(80, h->putTextZ("\xFF"), 300, 300, 2);  // leaves FFh in byte 1
+    h->setScale(2);
+    h->textAtZ(80, h->putTextZ("AB"), 0, 0);  // no copy at scale 2
+    h->setScale(1);
+    h->strokeAtZ(80, h->putTextZ(""), 0, 0, 2);  // length 0, byte 1 still FFh
+    EXPECT_EQ(width(screenOf([&] { strokeAt(std::string(1, '\0'), 100, 100, 2); })), 25);
+    h->textAtZ(80, h->putTextZ("AB"), 0, 0);  // at scale 1 the copy overwrites byte 1
+    h->strokeAtZ(80, h->putTextZ(""), 0, 0, 2);
+    EXPECT_EQ(width(screenOf([&] { strokeAt(std::string(1, '\0'), 100, 100, 2); })), 17);
+}
+
+// Strokes are clipped one by one: a string across the window's edge keeps
+// what lies inside.
+TEST_P(StrokeText, ClippedStrokeByStroke) {
+    h->setWindow(0, 0, 110, 695);
+    const PixelSet cut = screenOf([&] { strokeAt("HHH", 90, 100, 2); });
+    h->setWindow(0, 0, 719, 695);
+    PixelSet inside;
+    for (auto p : screenOf([&] { strokeAt("HHH", 90, 100, 2); }))
+        if (p.first <= 110) inside.insert(p);
+    EXPECT_EQ(cut, inside);
+}
+
+GM_ON_EACH_BACKEND(StrokeText);
+
+}  // namespace

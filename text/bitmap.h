@@ -1,0 +1,44 @@
+// Monochrome bitmaps from the host's memory, in eight orientations, clipped
+// to the window by whole rows and whole bytes.
+#pragma once
+
+#include "driver/state.h"
+
+namespace gm {
+
+void PutBitmap(Driver& d, FarPtr bits, i16 rows, i16 bytesPerRow, i16 dx, i16 dy, i16 srcMaxX, i16 srcMaxY,
+               u8 orient);
+
+// The turn OrientBitmap gives the source, after the flip of the codes with
+// bit 2 set: 0 none, 1 a quarter counter-clockwise, 2 a half, 3 a quarter
+// clockwise.
+constexpr u8 turnOf(u8 orient) {
+    if (orient & 4) return u8((orient ^ 2) & 3);
+    return orient == 1 || orient == 3 ? orient : 2;
+}
+
+// The bitmap to draw: where it lies, and how many bytes from there belong
+// to it (its buffer's room), so that no read leaves it.
+struct BitmapSource {
+    FarPtr bits;
+    u32 room;
+};
+
+// Where OrientBitmap leaves orientation orient (not 0): WorkBuffer byte 0,
+// or byte 8192 when the flipped copy is the result.
+BitmapSource orientedBitmap(const Driver& d, u8 orient);
+
+// True when there is a WorkBuffer and the source of srcMaxX + 1 by
+// srcMaxY + 1 pixels, the area OrientBitmap clears and its result all fit
+// their places: the source within its segment, the rest within their halves.
+bool orientationFits(const Driver& d, FarPtr bits, i16 srcMaxX, i16 srcMaxY);
+
+// Builds the bitmap of orientation orient (not 0) in the WorkBuffer.
+void OrientBitmap(Driver& d, FarPtr bits, i16 srcMaxX, i16 srcMaxY, u8 orient);
+
+// Combines n rows of bytes bytes each, packed at bits, into the frame buffer
+// with the first row's leftmost pixel at (devX, devY), rows going down.
+// Rows and bytes that fall off the screen are skipped.
+void BlitBitmap(Driver& d, FarPtr bits, i32 n, i32 bytes, i32 devX, i32 devY);
+
+}  // namespace gm

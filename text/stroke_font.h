@@ -1,0 +1,183 @@
+// StrokeFont: the vector font of relative pen moves, built from
+// text/stroke_glyphs.h. A main index of 128 entries (codes 00h to 7Fh) and an
+// alternate one of 32 (00h to 1Fh) give where each glyph's stroke list starts
+// among the stroke words; each list ends with a word of zero.
+//
+// Stroke word: bits 0-7 dx (signed), bits 8-14 dy (signed, bit 14 the sign),
+// bit 15 the pen: 1 draws a line to the new point, 0 only moves there.
+#pragma once
+
+#include "driver/types.h"
+#include "text/font_source.h"
+#include "text/stroke_glyphs.h"
+
+namespace gm {
+
+inline constexpr u16 kStrokePen = 0x8000;
+
+constexpr i16 strokeDx(u16 word) { return i8(u8(word)); }
+constexpr i16 strokeDy(u16 word) { return i16((word >> 8 & 0x7F) ^ 0x40) - 0x40; }
+constexpr bool strokeDraws(u16 word) { return word & kStrokePen; }
+
+namespace font_source {
+
+struct StrokeFontSource {
+    static constexpr u16 kCapacity = 2048;
+    u16 mainIndex[128];
+    u16 altIndex[32];
+    u16 words[kCapacity];
+    u16 count;
+};
+
+// A signed decimal number at text[at]; at moves past it.
+constexpr i16 readNumber(const char* text, u16& at, u16 end) {
+    at = skipSpaces(text, at, end);
+    const bool negative = at < end && text[at] == '-';
+    if (negative) ++at;
+    if (at >= end || text[at] < '0' || text[at] > '9') sourceError("a number expected");
+    i16 value = 0;
+    for (; at < end && text[at] >= '0' && text[at] <= '9'; ++at) value = i16(value * 10 + (text[at] - '0'));
+    return negative ? i16(-value) : value;
+}
+
+constexpr void expect(const char* text, u16& at, u16 end, char c) {
+    at = skipSpaces(text, at, end);
+    if (at >= end || text[at] != c) sourceError("a pen move reads M(dx, dy) or D(dx, dy)");
+    ++at;
+}
+
+// The stroke word of one pen move, M(dx, dy) or D(dx, dy), at text[at].
+constexpr u16 readMove(const char* text, u16& at, u16 end) {
+    const char pen = text[at++];
+    if (pen != 'M' && pen != 'D') sourceError("a pen move starts with M or D");
+    expect(text, at, end, '(');
+    const i16 dx = readNumber(text, at, end);
+    expect(text, at, end, ',');
+    const i16 dy = readNumber(text, at, end);
+    expect(text, at, end, ')');
+    if (dx < -128 || dx > 127 || dy < -64 || dy > 63) sourceError("dx lies in -128..127 and dy in -64..63");
+    if (pen == 'M' && dx == 0 && dy == 0) sourceError("M(0, 0) would end the glyph");
+    return u16((pen == 'D' ? kStrokePen : 0) | (dy & 0x7F) << 8 | (dx & 0xFF));
+}
+
+constexpr StrokeFontSource readStrokeGlyphs(const char* text) {
+    StrokeFontSource font{};
+    bool mainSet[128] = {}, altSet[32] = {};
+    enum { None, Main, Alternate } section = None;
+    bool open = false;  // the last glyph may go on over the next lines
+    auto closeGlyph = [&] {
+        if (!open) return;
+        if (font.count >= font.kCapacity) sourceError("more stroke words than the capacity");
+        font.words[font.count++] = 0;
+        open = false;
+    };
+    auto readMoves = [&](u16 at, u16 end) {
+        for (at = skipSpaces(text, at, end); at < end; at = skipSpaces(text, at, end)) {
+            if (font.count >= font.kCapacity) sourceError("more stroke words than the capacity");
+            font.words[font.count++] = readMove(text, at, end);
+        }
+    };
+    // Codes CC to DD: the list starting at word start, or the list of the
+    // main glyph shared (resolved at the end, so it may come later).
+    u8 sharedMain[128 + 32];
+    for (u8& s : sharedMain) s = 0xFF;
+    auto assign = [&](u8 code, u16 start, u8 shared) {
+        if (section == None) sourceError("a glyph before main: or alternate:");
+        if (code >= (section == Main ? 128 : 32)) sourceError("a code outside its index");
+        bool& set = section == Main ? mainSet[code] : altSet[code];
+        if (set) sourceError("a code given twice");
+        set = true;
+        (section == Main ? font.mainIndex[code] : font.altIndex[code]) = start;
+        sharedMain[section == Main ? code : 128 + code] = shared;
+    };
+    Lines lines(text);
+    Line line;
+    while (lines.next(line)) {
+        if (isQuiet(text, line)) continue;
+        const u16 end = line.end;
+        if (isSpace(text[line.begin])) {
+            if (!open) sourceError("an indented line goes on with the moves of a glyph");
+            readMoves(line.begin, end);
+            continue;
+        }
+        closeGlyph();
+        if (startsWith(text, line, "main:")) {
+            section = Main;
+            continue;
+        }
+        if (startsWith(text, line, "alternate:")) {
+            section = Alternate;
+            continue;
+        }
+        // CC or CC-DD, a name, then the moves or "= CC".
+        u16 at = line.begin;
+        const u8 first = hexByte(text, at, end);
+        u8 last = first;
+        at = u16(at + 2);
+        if (at < end && text[at] == '-') {
+            last = hexByte(text, u16(at + 1), end);
+            at = u16(at + 3);
+        }
+        if (last < first) sourceError("a code range runs upward");
+        at = skipSpaces(text, at, end);
+        while (at < end && !isSpace(text[at])) ++at;  // the name
+        at = skipSpaces(text, at, end);
+        const u16 start = font.count;
+        u8 shared = 0xFF;
+        if (at < end && text[at] == '=') {
+            at = skipSpaces(text, u16(at + 1), end);
+            shared = hexByte(text, at, end);
+            if (shared >= 128) sourceError("\"= CC\" names a main glyph");
+            if (skipSpaces(text, u16(at + 2), end) != end) sourceError("nothing follows \"= CC\"");
+        } else {
+            open = true;
+            readMoves(at, end);
+        }
+        for (u16 code = first; code <= last; ++code) assign(u8(code), start, shared);
+    }
+    closeGlyph();
+    for (u16 i = 0; i < 128 + 32; ++i) {
+        const u8 shared = sharedMain[i];
+        if (shared == 0xFF) continue;
+        if (!mainSet[shared] || sharedMain[shared] != 0xFF) sourceError("\"= CC\" names a main glyph with moves");
+        (i < 128 ? font.mainIndex[i] : font.altIndex[i - 128]) = font.mainIndex[shared];
+    }
+    for (bool set : mainSet)
+        if (!set) sourceError("a main glyph of 00h to 7Fh is missing");
+    for (bool set : altSet)
+        if (!set) sourceError("an alternate glyph of 00h to 1Fh is missing");
+    return font;
+}
+
+}  // namespace font_source
+
+inline constexpr u16 kStrokeWords = font_source::readStrokeGlyphs(StrokeGlyphs).count;
+
+struct StrokeFontTables {
+    u16 mainIndex[128];  // word index of each glyph's list
+    u16 altIndex[32];
+    u16 words[kStrokeWords];
+};
+
+namespace font_source {
+
+constexpr StrokeFontTables buildStrokeFont(const char* text) {
+    const StrokeFontSource source = readStrokeGlyphs(text);
+    StrokeFontTables font{};
+    for (u16 i = 0; i < 128; ++i) font.mainIndex[i] = source.mainIndex[i];
+    for (u16 i = 0; i < 32; ++i) font.altIndex[i] = source.altIndex[i];
+    for (u16 i = 0; i < kStrokeWords; ++i) font.words[i] = source.words[i];
+    return font;
+}
+
+}  // namespace font_source
+
+inline constexpr StrokeFontTables StrokeFont = font_source::buildStrokeFont(StrokeGlyphs);
+
+// The stroke list of glyph g (below 80h), from the alternate index when
+// asked and g is below 20h.
+constexpr const u16* strokeList(u8 g, bool alternate) {
+    return &StrokeFont.words[alternate && g < 32 ? StrokeFont.altIndex[g] : StrokeFont.mainIndex[g & 0x7F]];
+}
+
+}  // namespace gm
