@@ -33,9 +33,6 @@ struct Args {
 
 u32 farResult(FarPtr p) { return u32(p.seg) << 16 | p.off; }
 
-// An entry whose drawing is not built yet: it takes its arguments away.
-[[maybe_unused]] u32 pending(Driver&, const u16*) { return 0; }
-
 // Slots 46 and 48 share this routine.
 u32 xorMode(Driver& d, const u16*) {
     XorMode(d);
