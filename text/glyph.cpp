@@ -23,50 +23,33 @@ CellColumns columnsOf(i16 devX) {
 }
 
 void putRow(Driver& d, u16 rowBase, const CellColumns& c, u8 bits) {
+    if (!bits) return;
     const u16 off = u16(rowBase + c.bx);
-    const u8 left = u8(bits >> c.s), right = u8(bits << (8 - c.s));
-    if (c.first && left) Combine(d, off, left);
-    if (c.second && right) Combine(d, u16(off + 1), right);
+    if (c.first) Combine(d, off, u8(bits >> c.s));
+    if (c.second) Combine(d, u16(off + 1), u8(bits << (8 - c.s)));
 }
-
-// Visits rows from the bottom of the cell upward: the first row reached by
-// PixelAddress, every later one by RowUp.
-class UpwardRows {
-public:
-    explicit UpwardRows(Driver& d) : d_(d) {}
-    u16 at(i16 y) {
-        if (!started_) {
-            cursor_ = {PixelAddress(d_, 0, u16(y)), d_.bankShadow};
-            started_ = true;
-        } else {
-            for (; y_ > y; --y_) RowUp(d_, cursor_);
-        }
-        y_ = y;
-        return cursor_.offset;
-    }
-
-private:
-    Driver& d_;
-    FrameCursor cursor_{0, 0};
-    i16 y_ = 0;
-    bool started_ = false;
-};
-
-bool onScreenRow(i32 y) { return y >= 0 && y <= i32(devMaxY); }
 
 }  // namespace
 
 void DrawGlyph(Driver& d, i16 devX, i16 devY, u8 c) {
     const u8 g = c & 0x7F;
     if (g < kFirstGlyph) return;
-    const u8* glyph = &BitmapFont.bytes[8 * (g - kFirstGlyph)];
     const CellColumns columns = columnsOf(devX);
     if (!columns.first && !columns.second) return;
-    UpwardRows rows(d);
-    for (u8 k = 0; k < 8; ++k)
-        if (onScreenRow(devY - k)) putRow(d, rows.at(i16(devY - k)), columns, glyph[k]);
-    // A bar row above the top of the screen is not drawn.
-    if ((c & 0x80) && onScreenRow(devY - kBarRow)) putRow(d, rows.at(i16(devY - kBarRow)), columns, 0xFF);
+    // Rows k of the cell, counted up from its reference row: the glyph's
+    // bytes on 0 to 7, row 8 blank, the bar on 9. Only rows kLow to kHigh
+    // lie on the screen; a bar above row 0 is not drawn.
+    const i16 top = (c & 0x80) ? kBarRow : 7;
+    const i16 kLow = devY > i16(devMaxY) ? i16(devY - devMaxY) : 0;
+    const i16 kHigh = devY < top ? devY : top;
+    if (kLow > kHigh) return;
+    const u8* glyph = &BitmapFont.bytes[8 * (g - kFirstGlyph)];
+    FrameCursor row{PixelAddress(d, 0, u16(devY - kLow)), d.bankShadow};
+    for (i16 k = kLow;; ++k) {
+        putRow(d, row.offset, columns, k < 8 ? glyph[k] : k == kBarRow ? 0xFF : 0);
+        if (k == kHigh) return;
+        RowUp(d, row);
+    }
 }
 
 }  // namespace gm
