@@ -53,7 +53,9 @@ TEST(BitmapFont, SmallLetterHeights) {
         const bool dot = dotted.find(char(c)) != std::string::npos;
         EXPECT_TRUE(rowLit(c, 5)) << name(c);
         EXPECT_EQ(rowLit(c, 7), tall || dot) << name(c);
-        if (dot) EXPECT_FALSE(rowLit(c, 6)) << name(c) << " keeps a gap under its dot";
+        if (dot) {
+            EXPECT_FALSE(rowLit(c, 6)) << name(c) << " keeps a gap under its dot";
+        }
     }
 }
 
@@ -148,7 +150,9 @@ TEST(StrokeFont, PrintableGlyphsEndOnTheNextOrigin) {
         const int endX = c == ',' || c == ';' ? 9 : 8;
         EXPECT_EQ(w.endX, endX) << name(c);
         EXPECT_EQ(w.endY, 0) << name(c);
-        if (c != 0x20) EXPECT_TRUE(w.drawn) << name(c);
+        if (c != 0x20) {
+            EXPECT_TRUE(w.drawn) << name(c);
+        }
     }
 }
 
@@ -166,7 +170,9 @@ TEST(StrokeFont, Heights) {
         const Walk w = walk(mainList(c));
         const bool tall = ascenders.find(char(c)) != std::string::npos;
         const bool dot = dotted.find(char(c)) != std::string::npos;
-        if (c != 't') EXPECT_EQ(w.minY, tall || dot ? -7 : -4) << name(c);
+        if (c != 't') {
+            EXPECT_EQ(w.minY, tall || dot ? -7 : -4) << name(c);
+        }
         EXPECT_EQ(w.maxY, descenders.find(char(c)) != std::string::npos ? 2 : 0) << name(c);
     }
     for (unsigned c = '0'; c <= '9'; ++c) {

@@ -4,7 +4,7 @@
 
 namespace gm {
 
-void DrawBitmapText(Driver& d, TextString text) {
+void DrawBitmapText(Driver& d, const TextString& text) {
     const DrawState& s = d.st;
     if (s.scale != 1) return;
     const u8 n = textByte(d, text, 0);
@@ -22,26 +22,34 @@ void DrawBitmapText(Driver& d, TextString text) {
     }
 }
 
-void TextAt(Driver& d, TextString text, i16 x, i16 y) {
+void TextAt(Driver& d, const TextString& text, i16 x, i16 y) {
     MoveTo(d, x, y);
     DrawBitmapText(d, text);
 }
 
-void TextRel(Driver& d, TextString text, i16 dx, i16 dy) {
+void TextRel(Driver& d, const TextString& text, i16 dx, i16 dy) {
     MoveRel(d, dx, dy);
     DrawBitmapText(d, text);
 }
 
-void TextAtZ(Driver& d, u16 maxLen, FarPtr text, i16 x, i16 y) {
-    MoveTo(d, x, y);
+namespace {
+
+// The Z forms at the point set or moved to: copied and drawn at scale 1 only.
+void zeroTerminated(Driver& d, u16 maxLen, FarPtr text) {
     if (d.st.scale != 1) return;
     TextAt(d, CopyToTextBuffer(d, maxLen, text), d.st.curX, d.st.curY);
+}
+
+}  // namespace
+
+void TextAtZ(Driver& d, u16 maxLen, FarPtr text, i16 x, i16 y) {
+    MoveTo(d, x, y);
+    zeroTerminated(d, maxLen, text);
 }
 
 void TextRelZ(Driver& d, u16 maxLen, FarPtr text, i16 dx, i16 dy) {
     MoveRel(d, dx, dy);
-    if (d.st.scale != 1) return;
-    TextAt(d, CopyToTextBuffer(d, maxLen, text), d.st.curX, d.st.curY);
+    zeroTerminated(d, maxLen, text);
 }
 
 }  // namespace gm

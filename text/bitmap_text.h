@@ -6,15 +6,15 @@
 
 namespace gm {
 
-void TextAt(Driver& d, TextString text, i16 x, i16 y);
-void TextRel(Driver& d, TextString text, i16 dx, i16 dy);
+void TextAt(Driver& d, const TextString& text, i16 x, i16 y);
+void TextRel(Driver& d, const TextString& text, i16 dx, i16 dy);
 void TextAtZ(Driver& d, u16 maxLen, FarPtr text, i16 x, i16 y);
 void TextRelZ(Driver& d, u16 maxLen, FarPtr text, i16 dx, i16 dy);
 void ShowIdent(Driver& d);
 
 // Draws the string with the bottom-left pixel of its first cell at the
 // current position; only at scale 1.
-void DrawBitmapText(Driver& d, TextString text);
+void DrawBitmapText(Driver& d, const TextString& text);
 
 // Draws character c (bit 7: a bar two rows above the cell) with the
 // bottom-left pixel of its cell at device pixel (devX, devY). Rows and bytes

@@ -9,42 +9,6 @@ constexpr u16 kHalfBytes = 0x2000;
 
 u16 rowBytes(i16 maxPixel) { return u16(maxPixel / 8 + 1); }
 
-// A walk over the source's pixels: from a start point by a fixed step per
-// result column. Each source byte is read once while the walk stays in it.
-class SourceWalk {
-public:
-    SourceWalk(Driver& d, FarPtr bits, u16 pitch) : d_(d), bits_(bits), pitch_(pitch) {}
-    void start(i16 x, i16 y, i8 stepX, i8 stepY) {
-        x_ = x;
-        y_ = y;
-        stepX_ = stepX;
-        stepY_ = stepY;
-    }
-    // The pixel under the walk, then one step on.
-    bool next() {
-        const u16 off = u16(bits_.off + y_ * pitch_ + (x_ >> 3));
-        if (!cached_ || off != off_) {
-            byte_ = d_.io.farRead8({off, bits_.seg});
-            off_ = off;
-            cached_ = true;
-        }
-        const bool set = byte_ & BitMask[x_ & 7];
-        x_ = i16(x_ + stepX_);
-        y_ = i16(y_ + stepY_);
-        return set;
-    }
-
-private:
-    Driver& d_;
-    FarPtr bits_;
-    u16 pitch_;
-    i16 x_ = 0, y_ = 0;
-    i8 stepX_ = 0, stepY_ = 0;
-    u16 off_ = 0;
-    u8 byte_ = 0;
-    bool cached_ = false;
-};
-
 }  // namespace
 
 BitmapSource orientedBitmap(const Driver& d, u8 orient) {
@@ -86,16 +50,17 @@ void OrientBitmap(Driver& d, FarPtr bits, i16 srcMaxX, i16 srcMaxY, u8 orient) {
     const bool quarter = turn != 2;
     const u16 outRows = quarter ? width : height, outWidth = quarter ? height : width;
     const u16 outPitch = quarter ? rowBytes(srcMaxY) : pitch;
-    SourceWalk walk(d, source, pitch);
+    const i16 stepX = turn == 2 ? -1 : 0, stepY = turn == 1 ? 1 : turn == 3 ? -1 : 0;
+    u16 at = out.off;
     for (u16 y = 0; y < outRows; ++y) {
-        if (turn == 1) walk.start(i16(srcMaxX - y), 0, 0, 1);
-        else if (turn == 3) walk.start(i16(y), srcMaxY, 0, -1);
-        else walk.start(srcMaxX, i16(srcMaxY - y), -1, 0);
-        for (u16 j = 0, x = 0; j < outPitch; ++j) {
+        u16 sx = turn == 1 ? u16(srcMaxX - y) : turn == 3 ? y : u16(srcMaxX);
+        u16 sy = turn == 1 ? 0 : turn == 3 ? u16(srcMaxY) : u16(srcMaxY - y);
+        for (u16 x = 0; x < outPitch * 8; x = u16(x + 8), ++at) {
             u8 byte = 0;
-            for (u8 b = 0; b < 8 && x < outWidth; ++b, ++x)
-                if (walk.next()) byte = u8(byte | BitMask[b]);
-            if (byte) d.io.farWrite8({u16(out.off + y * outPitch + j), out.seg}, byte);
+            for (u8 b = 0; b < 8 && x + b < outWidth; ++b, sx = u16(sx + stepX), sy = u16(sy + stepY))
+                if (d.io.farRead8({u16(source.off + sy * pitch + (sx >> 3)), source.seg}) & BitMask[sx & 7])
+                    byte = u8(byte | BitMask[b]);
+            if (byte) d.io.farWrite8({at, out.seg}, byte);
         }
     }
 }

@@ -31,13 +31,13 @@ void bar(Driver& d, i16 m) {
 
 // Size 1 at scale 1 goes to the bitmap font, except a single character of
 // code 20h or below, which has no bitmap glyph (or is the space).
-bool bitmapPath(Driver& d, TextString text, i16 size) {
+bool bitmapPath(Driver& d, const TextString& text, i16 size) {
     if (size != 1 || d.st.scale != 1) return false;
     return !(textByte(d, text, 0) == 1 && textByte(d, text, 1) <= 0x20);
 }
 
 // The bitmap path, or the stroke path from the point set (or moved to).
-void strokeFrom(Driver& d, TextString text, i16 x, i16 y, i16 size, bool relative) {
+void strokeFrom(Driver& d, const TextString& text, i16 x, i16 y, i16 size, bool relative) {
     if (bitmapPath(d, text, size)) {
         if (relative) TextRel(d, text, x, y);
         else TextAt(d, text, x, y);
@@ -51,7 +51,7 @@ void strokeFrom(Driver& d, TextString text, i16 x, i16 y, i16 size, bool relativ
 
 }  // namespace
 
-void DrawStrokeText(Driver& d, TextString text, i16 size) {
+void DrawStrokeText(Driver& d, const TextString& text, i16 size) {
     const i16 sx = d.st.curX, sy = d.st.curY;
     const u8 n = textByte(d, text, 0);
     if (n != 0 && size != 0) {
@@ -76,7 +76,7 @@ void DrawStrokeText(Driver& d, TextString text, i16 size) {
     d.st.altGlyphNext = 0;
 }
 
-void StrokeAt(Driver& d, TextString text, i16 x, i16 y, i16 size) {
+void StrokeAt(Driver& d, const TextString& text, i16 x, i16 y, i16 size) {
     // The marker string 00h FFh asks for the alternate glyph next.
     if (textByte(d, text, 0) == 0 && textByte(d, text, 1) == 0xFF) {
         d.st.altGlyphNext = 1;
@@ -85,11 +85,12 @@ void StrokeAt(Driver& d, TextString text, i16 x, i16 y, i16 size) {
     strokeFrom(d, text, x, y, size, false);
 }
 
-void StrokeRel(Driver& d, TextString text, i16 dx, i16 dy, i16 size) { strokeFrom(d, text, dx, dy, size, true); }
+void StrokeRel(Driver& d, const TextString& text, i16 dx, i16 dy, i16 size) { strokeFrom(d, text, dx, dy, size, true); }
 
+// The Z forms copy at every scale, then draw at the point set or moved to.
 void StrokeAtZ(Driver& d, u16 maxLen, FarPtr text, i16 x, i16 y, i16 size) {
     MoveTo(d, x, y);
-    StrokeAt(d, CopyToTextBuffer(d, maxLen, text), d.st.curX, d.st.curY, size);
+    StrokeRelZ(d, maxLen, text, 0, 0, size);
 }
 
 void StrokeRelZ(Driver& d, u16 maxLen, FarPtr text, i16 dx, i16 dy, i16 size) {

@@ -2,7 +2,7 @@
 
 namespace gm {
 
-u8 textByte(const Driver& d, TextString t, u8 i) {
+u8 textByte(const Driver& d, const TextString& t, u8 i) {
     if (t.buffer) return t.buffer[i];
     return d.io.farRead8({u16(t.host.off + i), t.host.seg});
 }

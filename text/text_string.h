@@ -16,7 +16,7 @@ struct TextString {
 constexpr TextString hostString(FarPtr p) { return {p, nullptr}; }
 
 // Byte i of the string; offsets wrap within the host's segment.
-u8 textByte(const Driver& d, TextString t, u8 i);
+u8 textByte(const Driver& d, const TextString& t, u8 i);
 
 // Copies the zero-terminated text into the TextBuffer: at most maxLen + 1
 // characters, and never more than 255, up to the first zero. Only the length
