@@ -1,16 +1,12 @@
 // Costs of the entry path and the raster inner loops on the native build.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/open_host.h"
 #include "host/host.h"
 
 namespace {
 
-std::unique_ptr<host::Host> openHost() {
-    auto h = std::make_unique<host::Host>(host::makeNativeBackend());
-    h->openDisplay(1);
-    h->setWindow(0, 0, 719, 695);
-    return h;
-}
+using bench_support::openHost;
 
 // One entry call through the host: arguments pushed, far call, checks.
 void BM_NullEntryCall(benchmark::State& state) {

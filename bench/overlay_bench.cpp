@@ -4,14 +4,13 @@
 // capture of the 182 rows the WorkBuffer holds.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/open_host.h"
 #include "host/host.h"
 
 namespace {
 
 std::unique_ptr<host::Host> openDisplay() {
-    auto h = std::make_unique<host::Host>(host::makeNativeBackend());
-    h->openDisplay(1);
-    h->setWindow(0, 0, 719, 695);
+    auto h = bench_support::openHost();
     h->fillRect(100, 100, 400, 400);
     return h;
 }

@@ -5,18 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/open_host.h"
 #include "host/host.h"
 
 namespace {
 
 constexpr std::int64_t kScreenBytes = 90 * 696;
 
-std::unique_ptr<host::Host> openHost() {
-    auto h = std::make_unique<host::Host>(host::makeNativeBackend());
-    h->openDisplay(1);
-    h->setWindow(0, 0, 719, 695);
-    return h;
-}
+using bench_support::openHost;
 
 void reportBytes(benchmark::State& state) {
     state.counters["bytes_per_ns"] =

@@ -6,16 +6,12 @@
 
 #include <functional>
 
+#include "bench/support/open_host.h"
 #include "host/host.h"
 
 namespace {
 
-std::unique_ptr<host::Host> openHost() {
-    auto h = std::make_unique<host::Host>(host::makeNativeBackend());
-    h->openDisplay(1);
-    h->setWindow(0, 0, 719, 695);
-    return h;
-}
+using bench_support::openHost;
 
 // The pixels one call sets on a clear screen.
 std::int64_t pixelsSet(host::Host& h) {

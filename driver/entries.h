@@ -15,8 +15,7 @@ using EntryRoutine = u32 (*)(Driver& d, const u16* words);
 
 struct EntrySlot {
     EntryRoutine run;
-    u8 pops;   // bytes of arguments the entry removes
-    u8 built;  // 0 while the entry only takes its arguments away
+    u8 pops;  // bytes of arguments the entry removes
 };
 
 extern const EntrySlot EntrySlots[kEntryCount];

@@ -79,7 +79,7 @@ private:
         for (unsigned slot = 0; slot < gm::kEntryCount; ++slot) {
             gm::EntryRoutine run = gm::EntrySlots[slot].run;
             u16 at;
-            if (run != pendingRoutine(slot) && routines.count(run)) {
+            if (routines.count(run)) {
                 at = routines[run];
             } else {
                 at = u16(m.size());
@@ -95,12 +95,6 @@ private:
         put16(3, ident);
         put16(5, 0);
         image_.relocations = {5};
-    }
-
-    // Entries not built yet all share one routine; each keeps its own slot
-    // so that it removes its own arguments.
-    static gm::EntryRoutine pendingRoutine(unsigned slot) {
-        return gm::EntrySlots[slot].built ? nullptr : gm::EntrySlots[slot].run;
     }
 
     DriverImage image_;

@@ -149,6 +149,18 @@ void Machine::dosMergeFree(u16 mcb) {
     }
 }
 
+void Machine::dosSplit(u16 mcb, u16 want) {
+    const u32 m = linear(mcb, 0);
+    const u16 size = read16(m + 3);
+    if (size <= want) return;
+    const u32 rest = linear(u16(mcb + 1 + want), 0);
+    poke8(rest, read8(m));
+    poke16(rest + 1, 0);
+    poke16(rest + 3, u16(size - want - 1));
+    poke8(m, kMore);
+    poke16(m + 3, want);
+}
+
 void Machine::dosAllocate(ServiceRegs& r, u16 owner) {
     u16 want = r.bx;
     u16 largest = 0;
@@ -166,14 +178,7 @@ void Machine::dosAllocate(ServiceRegs& r, u16 owner) {
             sig = read8(m);
             u16 size = read16(m + 3);
             if (size >= want) {
-                if (size > want) {
-                    u32 rest = linear(u16(mcb + 1 + want), 0);
-                    poke8(rest, sig);
-                    poke16(rest + 1, 0);
-                    poke16(rest + 3, u16(size - want - 1));
-                    poke8(m, kMore);
-                    poke16(m + 3, want);
-                }
+                dosSplit(mcb, want);
                 poke16(m + 1, owner);
                 r.carry = false;
                 r.ax = u16(mcb + 1);
@@ -237,15 +242,7 @@ void Machine::dosResize(ServiceRegs& r) {
     } else {
         r.carry = false;
     }
-    if (size > want) {
-        u8 sig = read8(m);
-        u32 rest = linear(u16(mcb + 1 + want), 0);
-        poke8(rest, sig);
-        poke16(rest + 1, 0);
-        poke16(rest + 3, u16(size - want - 1));
-        poke8(m, kMore);
-        poke16(m + 3, want);
-    }
+    dosSplit(mcb, want);
 }
 
 void Machine::dosPrint(ServiceRegs& r) {

@@ -129,6 +129,8 @@ private:
     void dosFree(ServiceRegs& r);
     void dosResize(ServiceRegs& r);
     void dosPrint(ServiceRegs& r);
+    // Cuts the block at mcb to want paragraphs; the rest becomes a free block.
+    void dosSplit(u16 mcb, u16 want);
     // Merges the free blocks that follow the one at mcb into it.
     void dosMergeFree(u16 mcb);
 

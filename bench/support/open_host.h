@@ -1,0 +1,18 @@
+// The benchmarks' starting point: a native host with the display open and
+// the window on the device.
+#pragma once
+
+#include <memory>
+
+#include "host/host.h"
+
+namespace bench_support {
+
+inline std::unique_ptr<host::Host> openHost() {
+    auto h = std::make_unique<host::Host>(host::makeNativeBackend());
+    h->openDisplay(1);
+    h->setWindow(0, 0, 719, 695);
+    return h;
+}
+
+}  // namespace bench_support
