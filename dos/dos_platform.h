@@ -7,6 +7,7 @@ namespace gm {
 
 class Platform {
     using FsByte = volatile u8 __attribute__((address_space(257)));
+    using FsDword = volatile u32 __attribute__((address_space(257)));
     using GsByte = volatile u8 __attribute__((address_space(256)));
     using GsWord = volatile u16 __attribute__((address_space(256)));
 
@@ -17,11 +18,22 @@ public:
 
     static u8 fbRead(u16 off) { return *reinterpret_cast<FsByte*>(u32(off)); }
     static void fbWrite(u16 off, u8 value) { *reinterpret_cast<FsByte*>(u32(off)) = value; }
+    // Runs of the window go four bytes at a time, unless they would reach past
+    // offset FFFFh, where a doubleword access faults instead of wrapping.
     static void fbFillBytes(u16 off, u16 count, u8 value) {
-        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosb\n\tpopw %%es"
-                     : "+D"(off), "+c"(count) : "a"(value), "r"(u16(0xA000)) : "cc", "memory");
+        u16 dwords = u32(off) + count <= 0x10000 ? u16(count >> 2) : 0;
+        const u16 rest = u16(count - 4 * dwords);
+        asm volatile("pushw %%es\n\tmovw %w4, %%es\n\tcld\n\trep stosl\n\tmovw %w3, %%cx\n\trep stosb\n\tpopw %%es"
+                     : "+D"(off), "+c"(dwords)
+                     : "a"(u32(value) * 0x01010101u), "b"(rest), "d"(u16(0xA000))
+                     : "cc", "memory");
     }
     static void fbInvertBytes(u16 off, u16 count) {
+        if (u32(off) + count <= 0x10000)
+            for (; count >= 4; count = u16(count - 4), off = u16(off + 4)) {
+                auto* p = reinterpret_cast<FsDword*>(u32(off));
+                *p = ~*p;
+            }
         for (; count; --count, ++off) fbWrite(off, u8(~fbRead(off)));
     }
     static void fbFillWords(u16 off, u16 count, u16 value) { fillWords(0xA000, off, count, value); }
