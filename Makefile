@@ -1,7 +1,7 @@
 # The two commands: `make demo` renders the tour, `make check` runs the tests.
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake make g++ clang lld libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES := cmake make g++ clang lld llvm libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libunicorn-dev pkg-config
 
 .PHONY: all deps build demo check bench clean
