@@ -75,6 +75,8 @@ struct BadCommand {
     std::vector<std::string> args;  // "SCRIPT" stands for a good script file
     const char* message;
 };
+// Names the case in test listings.
+void PrintTo(const BadCommand& c, std::ostream* os) { *os << c.name; }
 
 const BadCommand kBadCommands[] = {
     {"NoCommand", {}, "no command given"},

@@ -46,6 +46,8 @@ struct BadPbm {
     std::string data;
     const char* message;
 };
+// Names the case in test listings.
+void PrintTo(const BadPbm& c, std::ostream* os) { *os << c.name; }
 
 class PbmErrors : public testing::TestWithParam<BadPbm> {};
 

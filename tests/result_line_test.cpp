@@ -21,6 +21,8 @@ struct LineCase {
     std::vector<OutValue> outs;
     const char* expected;
 };
+// Names the case in test listings.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 const LineCase kLines[] = {
     {"AlIsZeroExtended", "GetColor", {0x120F, 0x5555}, {}, "GetColor ax=15"},

@@ -178,6 +178,8 @@ struct PassCase {
     std::vector<u16> plainWords;               // the words that are not pointers, in order
     std::vector<std::vector<u8>> pointedTo;    // first 4 bytes at each pointer
 };
+// Names the case in test listings.
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 const PassCase kPass[] = {
     {"Integers", "Line 1 -1 0x10 65535", {1, 0xFFFF, 0x10, 0xFFFF}, {}},
@@ -306,6 +308,8 @@ struct OrderCase {
     const char* script;
     const char* message;  // empty: the script runs
 };
+// Names the case in test listings.
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 const OrderCase kOrder[] = {
     {"SettingsThenLoad", "@dosfree 100\n@biosmode 3 1\n@load 1\nGetColor\n", ""},

@@ -31,6 +31,8 @@ struct GoodCase {
     std::string line;
     ScriptLine expected;
 };
+// Names the case in test listings.
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
 
 std::string ofLength(std::size_t n) { return std::string(n, 'a'); }
 
@@ -91,6 +93,8 @@ struct BadCase {
     std::string line;
     const char* message;  // a part of what the error says
 };
+// Names the case in test listings.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 const BadCase kBad[] = {
     {"UnknownEntry", "Frobnicate 1", "unknown entry 'Frobnicate'"},
