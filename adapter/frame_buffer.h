@@ -81,10 +81,12 @@ inline void RowUp(Driver& d, FrameCursor& c, u16 advanced = 0) {
     d.io.portOut(kPortBank, u8(c.bank | kBankBits));
 }
 
-// The combine step of the write mode, for one byte under mask m.
-inline void Combine(Driver& d, u16 offset, u8 m) {
+// The combine step of the write mode, for one byte under mask m. Loops
+// that combine many bytes take the mode once and pass it.
+inline void Combine(Driver& d, u16 offset, u8 m, WriteMode mode) {
     u8 b = d.io.fbRead(offset);
-    d.io.fbWrite(offset, u8((b & ~(m & d.mode.clear)) ^ m));
+    d.io.fbWrite(offset, u8((b & ~(m & mode.clear)) ^ m));
 }
+inline void Combine(Driver& d, u16 offset, u8 m) { Combine(d, offset, m, d.mode); }
 
 }  // namespace gm

@@ -67,6 +67,75 @@ void walkRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
     }
 }
 
+// The solid walks with both ends on the screen, the common case: the same
+// pixels and the same bank-register write per pixel as walkColumns and
+// walkRows, with the row's address and the bit carried from pixel to pixel.
+void solidColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
+    const WriteMode mode = d.mode;
+    i32 e = 2 * dy - dx;
+    const i32 straight = 2 * dy, diagonal = 2 * dy - 2 * dx;
+    u16 row = RowTable.row[y];
+    u8 bank = rowBank(u16(y));
+    u16 col = u16(x >> 3);
+    u8 bit = BitMask[x & 7];
+    for (;;) {
+        d.io.portOut(kPortBank, u8(bank | kBankBits));
+        Combine(d, u16(row + col), bit, mode);
+        if (x == xEnd) break;
+        ++x;
+        bit = u8(bit >> 1);
+        if (bit == 0) {
+            bit = 0x80;
+            ++col;
+        }
+        if (e > 0) {
+            y += s;
+            row = RowTable.row[y];
+            bank = rowBank(u16(y));
+            e += diagonal;
+        } else {
+            e += straight;
+        }
+    }
+    d.bankShadow = bank;
+}
+
+void solidRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
+    const WriteMode mode = d.mode;
+    i32 e = 2 * dx - dy;
+    const i32 straight = 2 * dx, diagonal = 2 * dx - 2 * dy;
+    u16 col = u16(x >> 3);
+    u8 bit = BitMask[x & 7];
+    for (;;) {
+        const u8 bank = rowBank(u16(y));
+        d.io.portOut(kPortBank, u8(bank | kBankBits));
+        Combine(d, u16(RowTable.row[y] + col), bit, mode);
+        if (y == yEnd) {
+            d.bankShadow = bank;
+            return;
+        }
+        ++y;
+        if (e > 0) {
+            if (s > 0) {
+                bit = u8(bit >> 1);
+                if (bit == 0) {
+                    bit = 0x80;
+                    ++col;
+                }
+            } else {
+                bit = u8(bit << 1);
+                if (bit == 0) {
+                    bit = 0x01;
+                    --col;
+                }
+            }
+            e += diagonal;
+        } else {
+            e += straight;
+        }
+    }
+}
+
 // Runs a Bresenham walk from the left end (dx >= dy) or the upper end,
 // checking each pixel only when an end lies off the screen.
 template <bool Dashed>
@@ -80,7 +149,8 @@ void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
         }
         i32 s = y1 > y2 ? -1 : 1;
         if (checked) walkColumns<true, Dashed>(d, x1, y1, x2, dx, dy, s);
-        else walkColumns<false, Dashed>(d, x1, y1, x2, dx, dy, s);
+        else if (Dashed) walkColumns<false, true>(d, x1, y1, x2, dx, dy, s);
+        else solidColumns(d, x1, y1, x2, dx, dy, s);
     } else {
         if (y1 > y2) {
             i32 t = x1; x1 = x2; x2 = t;
@@ -88,7 +158,8 @@ void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
         }
         i32 s = x1 > x2 ? -1 : 1;
         if (checked) walkRows<true, Dashed>(d, x1, y1, y2, dx, dy, s);
-        else walkRows<false, Dashed>(d, x1, y1, y2, dx, dy, s);
+        else if (Dashed) walkRows<false, true>(d, x1, y1, y2, dx, dy, s);
+        else solidRows(d, x1, y1, y2, dx, dy, s);
     }
 }
 
