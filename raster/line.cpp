@@ -17,24 +17,23 @@ inline bool inside(i32 x, i32 y) { return x >= 0 && x <= devMaxX && y >= 0 && y 
 // The two pixels on, two off of the dashed line, one byte per phase.
 constexpr u8 DashPattern[4] = {0xFF, 0xFF, 0x00, 0x00};
 
-// One pixel of a Bresenham walk, addressed afresh. The checked form skips
-// pixels off the screen; the plain one is used when both ends are on it.
-template <bool Checked>
+// One pixel of a Bresenham walk with an end off the screen, addressed
+// afresh; pixels off the screen are skipped.
 inline void walkPixel(Driver& d, i32 x, i32 y, u8 pattern) {
-    if (Checked && !inside(x, y)) return;
+    if (!inside(x, y)) return;
     u16 off = PixelAddress(d, u16(x), u16(y));
     Combine(d, off, u8(BitMask[x & 7] & pattern));
 }
 
 // Mostly horizontal: one pixel per column from x to xEnd, the row moving by
 // s when the decision value is positive.
-template <bool Checked, bool Dashed>
+template <bool Dashed>
 void walkColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
     i32 e = 2 * dy - dx;
     const i32 straight = 2 * dy, diagonal = 2 * dy - 2 * dx;
     unsigned phase = 0;
     for (;;) {
-        walkPixel<Checked>(d, x, y, Dashed ? DashPattern[phase] : 0xFF);
+        walkPixel(d, x, y, Dashed ? DashPattern[phase] : 0xFF);
         if (Dashed) phase = (phase + 1) & 3;
         if (x == xEnd) return;
         ++x;
@@ -48,13 +47,13 @@ void walkColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
 }
 
 // Mostly vertical: one pixel per row from y to yEnd.
-template <bool Checked, bool Dashed>
+template <bool Dashed>
 void walkRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
     i32 e = 2 * dx - dy;
     const i32 straight = 2 * dx, diagonal = 2 * dx - 2 * dy;
     unsigned phase = 0;
     for (;;) {
-        walkPixel<Checked>(d, x, y, Dashed ? DashPattern[phase] : 0xFF);
+        walkPixel(d, x, y, Dashed ? DashPattern[phase] : 0xFF);
         if (Dashed) phase = (phase + 1) & 3;
         if (y == yEnd) return;
         ++y;
@@ -67,11 +66,13 @@ void walkRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
     }
 }
 
-// The solid walks with both ends on the screen, the common case: the same
-// pixels and the same bank-register write per pixel as walkColumns and
-// walkRows, with the row's address and the bit carried from pixel to pixel.
-void solidColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
+// The walks with both ends on the screen, the common case: the same pixels,
+// phases and bank-register write per pixel as walkColumns and walkRows, with
+// the row's address and the bit carried from pixel to pixel.
+template <bool Dashed>
+void screenColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
     const WriteMode mode = d.mode;
+    unsigned phase = 0;
     i32 e = 2 * dy - dx;
     const i32 straight = 2 * dy, diagonal = 2 * dy - 2 * dx;
     u16 row = RowTable.row[y];
@@ -80,7 +81,8 @@ void solidColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
     u8 bit = BitMask[x & 7];
     for (;;) {
         d.io.portOut(kPortBank, u8(bank | kBankBits));
-        Combine(d, u16(row + col), bit, mode);
+        Combine(d, u16(row + col), Dashed ? u8(bit & DashPattern[phase]) : bit, mode);
+        if (Dashed) phase = (phase + 1) & 3;
         if (x == xEnd) break;
         ++x;
         bit = u8(bit >> 1);
@@ -100,8 +102,10 @@ void solidColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
     d.bankShadow = bank;
 }
 
-void solidRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
+template <bool Dashed>
+void screenRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
     const WriteMode mode = d.mode;
+    unsigned phase = 0;
     i32 e = 2 * dx - dy;
     const i32 straight = 2 * dx, diagonal = 2 * dx - 2 * dy;
     u16 col = u16(x >> 3);
@@ -109,7 +113,8 @@ void solidRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
     for (;;) {
         const u8 bank = rowBank(u16(y));
         d.io.portOut(kPortBank, u8(bank | kBankBits));
-        Combine(d, u16(RowTable.row[y] + col), bit, mode);
+        Combine(d, u16(RowTable.row[y] + col), Dashed ? u8(bit & DashPattern[phase]) : bit, mode);
+        if (Dashed) phase = (phase + 1) & 3;
         if (y == yEnd) {
             d.bankShadow = bank;
             return;
@@ -148,18 +153,16 @@ void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
             t = y1; y1 = y2; y2 = t;
         }
         i32 s = y1 > y2 ? -1 : 1;
-        if (checked) walkColumns<true, Dashed>(d, x1, y1, x2, dx, dy, s);
-        else if (Dashed) walkColumns<false, true>(d, x1, y1, x2, dx, dy, s);
-        else solidColumns(d, x1, y1, x2, dx, dy, s);
+        if (checked) walkColumns<Dashed>(d, x1, y1, x2, dx, dy, s);
+        else screenColumns<Dashed>(d, x1, y1, x2, dx, dy, s);
     } else {
         if (y1 > y2) {
             i32 t = x1; x1 = x2; x2 = t;
             t = y1; y1 = y2; y2 = t;
         }
         i32 s = x1 > x2 ? -1 : 1;
-        if (checked) walkRows<true, Dashed>(d, x1, y1, y2, dx, dy, s);
-        else if (Dashed) walkRows<false, true>(d, x1, y1, y2, dx, dy, s);
-        else solidRows(d, x1, y1, y2, dx, dy, s);
+        if (checked) walkRows<Dashed>(d, x1, y1, y2, dx, dy, s);
+        else screenRows<Dashed>(d, x1, y1, y2, dx, dy, s);
     }
 }
 
