@@ -98,6 +98,13 @@ constexpr u16 kErrArena = 7, kErrMemory = 8, kErrBlock = 9;
 // What fresh DOS memory holds: never zero, so that code relying on cleared
 // memory shows it.
 constexpr u8 kFreshMemory = 0xE5;
+
+bool isControlBlock(u8 sig) { return sig == kMore || sig == kLast; }
+
+void refuse(ServiceRegs& r, u16 error) {
+    r.carry = true;
+    r.ax = error;
+}
 }  // namespace
 
 void Machine::dosInitArena(u16 firstMcb, u16 endSeg) {
@@ -115,7 +122,7 @@ std::vector<Machine::Block> Machine::dosBlocks() const {
     for (;;) {
         u32 m = linear(mcb, 0);
         u8 sig = read8(m);
-        if (sig != kMore && sig != kLast) break;
+        if (!isControlBlock(sig)) break;
         Block b{u16(mcb + 1), read16(m + 3), read16(m + 1)};
         blocks.push_back(b);
         if (sig == kLast) break;
@@ -143,7 +150,7 @@ void Machine::dosMergeFree(u16 mcb) {
         u16 next = u16(mcb + 1 + read16(m + 3));
         u32 n = linear(next, 0);
         u8 sig = read8(n);
-        if ((sig != kMore && sig != kLast) || read16(n + 1) != 0) return;
+        if (!isControlBlock(sig) || read16(n + 1) != 0) return;
         poke16(m + 3, u16(read16(m + 3) + 1 + read16(n + 3)));
         poke8(m, sig);
     }
@@ -168,11 +175,7 @@ void Machine::dosAllocate(ServiceRegs& r, u16 owner) {
     for (;;) {
         u32 m = linear(mcb, 0);
         u8 sig = read8(m);
-        if (sig != kMore && sig != kLast) {
-            r.carry = true;
-            r.ax = kErrArena;
-            return;
-        }
+        if (!isControlBlock(sig)) return refuse(r, kErrArena);
         if (read16(m + 1) == 0) {
             dosMergeFree(mcb);
             sig = read8(m);
@@ -189,19 +192,13 @@ void Machine::dosAllocate(ServiceRegs& r, u16 owner) {
         if (sig == kLast) break;
         mcb = u16(mcb + 1 + read16(m + 3));
     }
-    r.carry = true;
-    r.ax = kErrMemory;
+    refuse(r, kErrMemory);
     r.bx = largest;
 }
 
 void Machine::dosFree(ServiceRegs& r) {
     u32 m = linear(u16(r.es - 1), 0);
-    u8 sig = read8(m);
-    if (sig != kMore && sig != kLast) {
-        r.carry = true;
-        r.ax = kErrBlock;
-        return;
-    }
+    if (!isControlBlock(read8(m))) return refuse(r, kErrBlock);
     poke16(m + 1, 0);
     r.carry = false;
 }
@@ -212,17 +209,9 @@ void Machine::dosResize(ServiceRegs& r) {
     for (;;) {
         u32 m = linear(mcb, 0);
         u8 sig = read8(m);
-        if (sig != kMore && sig != kLast) {
-            r.carry = true;
-            r.ax = kErrArena;
-            return;
-        }
+        if (!isControlBlock(sig)) return refuse(r, kErrArena);
         if (mcb == target) break;
-        if (sig == kLast) {
-            r.carry = true;
-            r.ax = kErrBlock;
-            return;
-        }
+        if (sig == kLast) return refuse(r, kErrBlock);
         mcb = u16(mcb + 1 + read16(m + 3));
     }
     u32 m = linear(mcb, 0);
