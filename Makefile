@@ -1,10 +1,12 @@
 # The two commands: `make demo` renders the tour, `make check` runs the tests.
 BUILD    ?= build
+# The same sources under AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_BUILD ?= build-asan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ clang lld llvm libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libunicorn-dev pkg-config
 
-.PHONY: all deps build demo check bench clean
+.PHONY: all deps build asan-build demo check bench clean
 
 all: build
 
@@ -30,15 +32,24 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+$(ASAN_BUILD)/CMakeCache.txt: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGMDRV_SANITIZE=ON
+
+asan-build: deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
 demo: build
 	$(BUILD)/tools/gmhost/gmhost run examples/tour.calls --png tour.png
 	@echo "Wrote $(CURDIR)/tour.png"
 
-check: build
+# The whole suite twice: the release build, then the sanitizer build.
+check: build asan-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/bench/gmbench
 
 clean:
-	rm -rf $(BUILD) tour.png
+	rm -rf $(BUILD) $(ASAN_BUILD) tour.png
