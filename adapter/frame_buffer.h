@@ -89,4 +89,11 @@ inline void Combine(Driver& d, u16 offset, u8 m, WriteMode mode) {
 }
 inline void Combine(Driver& d, u16 offset, u8 m) { Combine(d, offset, m, d.mode); }
 
+// The combine step for n whole bytes from offset (mask FFh): OR sets them
+// all, so they are stored as a block; XOR inverts them.
+inline void CombineRun(Driver& d, u16 offset, u16 n, WriteMode mode) {
+    if (mode.clear) d.io.fbFillBytes(offset, n, 0xFF);
+    else d.io.fbInvertBytes(offset, n);
+}
+
 }  // namespace gm

@@ -35,11 +35,9 @@ bool cutAxis(i16 fixed, i16 fixedMin, i16 fixedMax, i16 a, i16 b, i16 min, i16 m
     return true;
 }
 
-}  // namespace
-
-void LineRel(Driver& d, i16 dx, i16 dy) {
-    WorldPoint p0, p1;
-    advance(d, dx, dy, p0, p1);
+// The line from p0 by (dx, dy), with the position already at its end.
+void lineFrom(Driver& d, WorldPoint p0, i16 dx, i16 dy) {
+    WorldPoint p1{i16(p0.x + dx), i16(p0.y + dy)};
     const auto& s = d.st;
     if (dx == 0) {
         i16 lo, hi;
@@ -69,9 +67,20 @@ void LineRel(Driver& d, i16 dx, i16 dy) {
     DeviceLine(d, a.x, a.y, b.x, b.y);
 }
 
+}  // namespace
+
+void LineRel(Driver& d, i16 dx, i16 dy) {
+    WorldPoint p0, p1;
+    advance(d, dx, dy, p0, p1);
+    lineFrom(d, p0, dx, dy);
+}
+
+// Passes the start on rather than reading back the position just stored:
+// the read would wait for every store before it, a row of pixels included.
 void Line(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) {
-    MoveTo(d, x1, y1);
-    LineRel(d, i16(x2 - x1), i16(y2 - y1));
+    d.st.curX = x2;
+    d.st.curY = y2;
+    lineFrom(d, {x1, y1}, i16(x2 - x1), i16(y2 - y1));
 }
 
 void DashLineRel(Driver& d, i16 dx, i16 dy) {

@@ -21,10 +21,7 @@ struct InvertBytes {
 
 struct FillBytes {
     static void masked(Driver& d, u16 off, u8 m) { Combine(d, off, m); }
-    static void whole(Driver& d, u16 off, u16 n) {
-        if (d.mode.clear) d.io.fbFillBytes(off, n, 0xFF);  // OR: every pixel set
-        else InvertBytes::whole(d, off, n);
-    }
+    static void whole(Driver& d, u16 off, u16 n) { CombineRun(d, off, n, d.mode); }
 };
 
 // Cuts a device rectangle to the screen; false when nothing of it is on it.
@@ -50,11 +47,13 @@ void rows(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
         if (span == 0) {
             Bytes::masked(d, c.offset, u8(left & right));
         } else {
+            // Both ends before the whole bytes between: a read right after
+            // a block store into the same cache line would wait for it.
             u16 off = c.offset;
             if (x1 & 7) Bytes::masked(d, off++, left);
+            Bytes::masked(d, u16(c.offset + span), right);
             const u16 whole = u16(c.offset + span - off);
             if (whole) Bytes::whole(d, off, whole);
-            Bytes::masked(d, u16(c.offset + span), right);
         }
         if (y == y2) return;
         RowDown(d, c);

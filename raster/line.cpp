@@ -178,9 +178,11 @@ void span(Driver& d, i32 x1, i32 x2, i32 y) {
         Combine(d, off, u8(LeftMask[x1 & 7] & RightMask[x2 & 7]));
         return;
     }
+    // Both ends before the run between: a read right after a block store
+    // into the same cache line would wait for the store.
     Combine(d, off, LeftMask[x1 & 7]);
-    for (++off; off != last; ++off) Combine(d, off, 0xFF);
     Combine(d, last, RightMask[x2 & 7]);
+    if (u16 whole = u16(last - off - 1)) CombineRun(d, u16(off + 1), whole, d.mode);
 }
 
 // The pixels (x, y1) ... (x, y2), from the top down.
