@@ -13,6 +13,13 @@ constexpr u32 kWindowEnd = kWindowBegin + 0x10000;
 void WriteGuard::arm(const std::vector<Range>& allowed) {
     allowed_.assign(allowed.begin(), allowed.end());
     armed_ = true;
+    ++generation_;
+}
+
+Range WriteGuard::rangeOf(u32 address) const {
+    for (const Range& r : allowed_)
+        if (r.contains(address)) return r;
+    return {};
 }
 
 bool WriteGuard::allows(u32 address) const {
@@ -51,7 +58,7 @@ void Machine::write16(u32 address, u16 value) {
 }
 
 void Machine::poke8(u32 address, u8 value) {
-    driverBlocksKnown_ = false;  // the host may have changed the arena
+    forgetDriverBlocks();  // the host may have changed the arena
     store8(address & (kMemorySize - 1), value);
 }
 
@@ -129,6 +136,19 @@ std::vector<Machine::Block> Machine::dosBlocks() const {
         mcb = u16(mcb + 1 + b.paragraphs);
     }
     return blocks;
+}
+
+bool Machine::mayWriteSlow(u32 address) const {
+    Range hit = guard_.rangeOf(address);
+    if (!hit.contains(address)) {
+        inDriverBlock(address);  // brings the list of blocks up to date
+        for (const Range& r : driverBlocks_)
+            if (r.contains(address)) hit = r;
+    }
+    if (!hit.contains(address)) return false;
+    writeHit_ = hit;
+    hitGeneration_ = guard_.generation();
+    return true;
 }
 
 bool Machine::inDriverBlock(u32 address) const {
@@ -243,7 +263,7 @@ void Machine::dosPrint(ServiceRegs& r) {
 }
 
 void Machine::dos(ServiceRegs& r, u16 owner) {
-    driverBlocksKnown_ = false;
+    forgetDriverBlocks();
     switch (u8(r.ax >> 8)) {
     case 0x48: dosAllocate(r, owner); break;
     case 0x49: dosFree(r); break;

@@ -45,9 +45,16 @@ struct Range {
 class WriteGuard {
 public:
     void arm(const std::vector<Range>& allowed);
-    void disarm() { armed_ = false; }
+    void disarm() {
+        armed_ = false;
+        ++generation_;
+    }
     bool armed() const { return armed_; }
     bool allows(u32 address) const;
+    // The allowed range that holds the address, or an empty range.
+    Range rangeOf(u32 address) const;
+    // Changes each time the allowed places change.
+    unsigned generation() const { return generation_; }
     // Remembers the first write outside.
     void record(u32 address);
     bool violated() const { return violated_; }
@@ -56,6 +63,7 @@ public:
 
 private:
     bool armed_ = false;
+    unsigned generation_ = 0;
     bool violated_ = false;
     u32 violation_ = 0;
     std::vector<Range> allowed_;
@@ -108,7 +116,13 @@ public:
     // True when the address lies in a block the driver allocated.
     bool inDriverBlock(u32 address) const;
     // True when the armed guard lets the driver write the address.
-    bool mayWrite(u32 address) const { return guard_.allows(address) || inDriverBlock(address); }
+    // The range of the last allowed write is kept, so that a run of writes
+    // into one buffer checks one range each.
+    bool mayWrite(u32 address) const {
+        if (!guard_.armed()) return true;
+        if (writeHit_.contains(address) && hitGeneration_ == guard_.generation()) return true;
+        return mayWriteSlow(address);
+    }
     const std::string& dosPrinted() const { return printed_; }
 
     // BIOS video state.
@@ -141,8 +155,16 @@ private:
     bool interruptsEnabled_ = true;
     u16 arenaFirst_ = 0;
     // The driver's blocks, listed again after any change to the arena.
+    bool mayWriteSlow(u32 address) const;
+    void forgetDriverBlocks() {
+        driverBlocksKnown_ = false;
+        writeHit_ = {};
+    }
+
     mutable std::vector<Range> driverBlocks_;
     mutable bool driverBlocksKnown_ = false;
+    mutable Range writeHit_{};
+    mutable unsigned hitGeneration_ = 0;
     std::string printed_;
     u8 biosMode_ = 7;
     u8 biosPage_ = 0;
