@@ -6,8 +6,6 @@
 namespace sim {
 
 namespace {
-constexpr u32 kWindowBegin = u32(kWindowSegment) << 4;
-constexpr u32 kWindowEnd = kWindowBegin + 0x10000;
 }  // namespace
 
 void WriteGuard::arm(const std::vector<Range>& allowed) {
@@ -37,20 +35,6 @@ void WriteGuard::record(u32 address) {
 
 Machine::Machine() : ram_(allocatePages(kMemorySize)) {}
 
-u8 Machine::read8(u32 address) const {
-    address &= kMemorySize - 1;
-    if (address >= kWindowBegin && address < kWindowEnd) return adapter_.window()[address - kWindowBegin];
-    return ram_[address];
-}
-
-void Machine::write8(u32 address, u8 value) {
-    address &= kMemorySize - 1;
-    if (!mayWrite(address)) {
-        guard_.record(address);
-        return;
-    }
-    store8(address, value);
-}
 
 void Machine::write16(u32 address, u16 value) {
     write8(address, u8(value));
@@ -62,12 +46,6 @@ void Machine::poke8(u32 address, u8 value) {
     store8(address & (kMemorySize - 1), value);
 }
 
-void Machine::store8(u32 address, u8 value) {
-    if (address >= kWindowBegin && address < kWindowEnd)
-        adapter_.window()[address - kWindowBegin] = value;
-    else
-        ram_[address] = value;
-}
 
 void Machine::poke16(u32 address, u16 value) {
     poke8(address, u8(value));

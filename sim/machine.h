@@ -75,8 +75,19 @@ public:
 
     // Linear memory. The A000h window shows the selected bank of display
     // memory; every other address is plain RAM.
-    u8 read8(u32 address) const;
-    void write8(u32 address, u8 value);  // a driver write: guarded
+    u8 read8(u32 address) const {
+        address &= kMemorySize - 1;
+        if (address - kWindowBegin < 0x10000) return adapter_.window()[address - kWindowBegin];
+        return ram_[address];
+    }
+    void write8(u32 address, u8 value) {  // a driver write: guarded
+        address &= kMemorySize - 1;
+        if (!mayWrite(address)) {
+            guard_.record(address);
+            return;
+        }
+        store8(address, value);
+    }
     u16 read16(u32 address) const { return u16(read8(address) | (read8(address + 1) << 8)); }
     void write16(u32 address, u16 value);
     // Host-side access, never guarded.
@@ -137,7 +148,11 @@ public:
     WriteGuard& guard() { return guard_; }
 
 private:
-    void store8(u32 address, u8 value);
+    static constexpr u32 kWindowBegin = u32(kWindowSegment) << 4;
+    void store8(u32 address, u8 value) {
+        if (address - kWindowBegin < 0x10000) adapter_.window()[address - kWindowBegin] = value;
+        else ram_[address] = value;
+    }
     void dos(ServiceRegs& r, u16 owner);
     void dosAllocate(ServiceRegs& r, u16 owner);
     void dosFree(ServiceRegs& r);
