@@ -37,8 +37,6 @@ extern "C" {
 [[gnu::section(".image_notice"), gnu::used]] extern constinit const Text<sizeof gm::noticeText - 1>
     gm_notice_text = copyText<sizeof gm::noticeText - 1>(gm::noticeText);
 
-[[gnu::used]] extern constinit const Text<sizeof gm::identText> gm_ident_text = copyText(gm::identText);
-
 // Where the thunks copy the argument words of the current call: as many as
 // the longest argument list has.
 [[gnu::used]] gm::u16 gm_arg_words[9];
@@ -48,8 +46,9 @@ extern "C" {
 extern const gm::u16 gm_entry_table[];
 extern char __image_end[];
 
-// Called by the entry thunks with its two arguments on the stack.
-[[gnu::regparm(0)]] gm::u32 gm_dos_dispatch(gm::u32 slot, const gm::u16* words) {
+// Called by the entry thunks once the argument words are in gm_arg_words.
+gm::u32 gm_dos_dispatch(gm::u32 slot) {
+    const gm::u16* words = gm_arg_words;
     if (slot == kLoadSlot) {
         gm_call_pops = 4;
         return gm::LoadEntry(driver, {words[0], words[1]});

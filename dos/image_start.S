@@ -7,7 +7,7 @@
 image_start:
         .byte   0xE9                            // jmp near load_entry
         .word   load_entry - (image_start + 3)
-        .word   gm_ident_text                   // far pointer: offset
+        .word   _ZN2gm9identTextE               // far pointer to gm::identText: offset
 ident_segment:
         .word   0                               // and segment, relocated
         // noticeText follows, from the .image_notice section
