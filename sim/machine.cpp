@@ -42,8 +42,11 @@ void Machine::write16(u32 address, u16 value) {
 }
 
 void Machine::poke8(u32 address, u8 value) {
-    forgetDriverBlocks();  // the host may have changed the arena
-    store8(address & (kMemorySize - 1), value);
+    address &= kMemorySize - 1;
+    // A host write into the arena may have changed its blocks; the host's
+    // stack and argument data lie below it.
+    if (address >= u32(arenaFirst_) << 4) forgetDriverBlocks();
+    store8(address, value);
 }
 
 
