@@ -13,7 +13,8 @@ inline constexpr u8 kEntryCount = 52;
 // last. A routine returns DX:AX; entries without a result return 0.
 using EntryRoutine = u32 (*)(Driver& d, const u16* words);
 
-struct EntrySlot {
+// Packed: five bytes a slot in the DOS image instead of eight.
+struct [[gnu::packed]] EntrySlot {
     EntryRoutine run;
     u8 pops;  // bytes of arguments the entry removes
 };
