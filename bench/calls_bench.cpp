@@ -44,5 +44,3 @@ void BM_GraphicsModeClear(benchmark::State& state) {
 BENCHMARK(BM_GraphicsModeClear);
 
 }  // namespace
-
-BENCHMARK_MAIN();
