@@ -48,8 +48,24 @@ check: build asan-build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-bench: build
-	$(BUILD)/bench/gmbench
+# The benchmark table (bench/scenes_bench.cpp). cairo, its second reference,
+# is optional: installed here when run as root, else named; without it the
+# table skips it. Configuring again finds a cairo installed since.
+bench: deps
+	@dpkg-query -W -f='$${Status}' libcairo2-dev 2>/dev/null | grep -q "install ok installed" || \
+	if [ "$$(id -u)" = 0 ]; then \
+	  echo "Installing libcairo2-dev for the cairo comparison"; \
+	  (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libcairo2-dev) || \
+	    echo "libcairo2-dev could not be installed: the table skips the cairo comparison"; \
+	else \
+	  echo "The table skips the cairo comparison; to have it, install cairo with:"; \
+	  echo "  sudo apt-get install libcairo2-dev"; \
+	fi
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@echo "Building gmbench and the DOS image (log in $(BUILD)/bench-build.log)"
+	@cmake --build $(BUILD) -j $(JOBS) --target gmbench dos_image > $(BUILD)/bench-build.log 2>&1 || \
+	  { cat $(BUILD)/bench-build.log; exit 1; }
+	$(BUILD)/bench/gmbench --table
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) tour.png
