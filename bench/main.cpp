@@ -104,12 +104,14 @@ std::string today() {
     return text;
 }
 
-const char* compiler() {
+std::string compiler() {
 #if defined(__clang__)
-    return "clang " __clang_version__;
+    std::string name = "clang " __clang_version__;
 #else
-    return "g++ " __VERSION__;
+    std::string name = "g++ " __VERSION__;
 #endif
+    while (name.back() == ' ') name.pop_back();
+    return name;
 }
 
 // The DOS image's size, and the paragraphs its LoadEntry reports.
@@ -131,7 +133,7 @@ void printTable(const std::map<std::string, Result>& results, std::int64_t repet
         return at == results.end() || !at->second.ran || !at->second.error.empty() ? nullptr : &at->second;
     };
     std::printf("Scenes on %s (%u threads), %s, %s.\n\n", cpuModel().c_str(), std::thread::hardware_concurrency(),
-                compiler(), today().c_str());
+                compiler().c_str(), today().c_str());
     std::printf("| scene | calls | ours | memset of its rows | ours / memset | cairo | ours / cairo "
                 "| pixels set: ours, cairo (differing) | DOS x86 instructions | DOS = native |\n");
     std::printf("|---|--:|--:|--:|--:|--:|--:|--:|--:|:-:|\n");
@@ -156,8 +158,9 @@ void printTable(const std::map<std::string, Result>& results, std::int64_t repet
                     dos ? grouped(dos->counters.at("x86_instructions")).c_str() : "–",
                     dos ? (dos->counters.at("matches_native") != 0 ? "yes" : "NO") : "–");
     }
-    std::printf("\nTimes are CPU time for one run of the whole scene, the fastest of %lld repetitions. ",
-                static_cast<long long>(repetitions));
+    std::printf("\nTimes are CPU time for one run of the whole scene");
+    if (repetitions > 1) std::printf(", the fastest of %lld repetitions", static_cast<long long>(repetitions));
+    std::printf(". ");
     std::printf("\"ours\" is the native build called through the host, as the tests call it. ");
     std::printf("The memory limit applies to the scenes that write whole bytes: memset of the same 90 bytes of each "
                 "of the 696 rows at the row's address in display memory. ");
