@@ -3,6 +3,7 @@
 // PC; only the way a far call is carried out differs.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +48,17 @@ public:
     // tell (the emulator does; the native build cannot, and reports 0).
     virtual void setCountingInstructions(bool) {}
     virtual std::uint64_t instructionsExecuted() const { return 0; }
+
+    // What the back end keeps of the driver outside the machine's memory
+    // (the native build's state record; nothing for the emulator), for a
+    // host that returns to a saved point.
+    virtual std::any saveState() const { return {}; }
+    virtual void restoreState(const std::any&) {}
+
+    // Calls hook with the linear address of every block of driver code the
+    // back end runs, where it can tell (the emulator can; nullptr stops it).
+    // For coverage of the image's own code.
+    virtual void setBlockHook(void (*)(std::uint32_t)) {}
 };
 
 std::unique_ptr<Backend> makeNativeBackend();

@@ -123,6 +123,7 @@ public:
     void setCountingInstructions(bool on) override { counting_ = on; }
     u64 instructionsExecuted() const override { return executed_; }
     const DriverImage& image() const override { return image_; }
+    void setBlockHook(void (*hook)(u32)) override { blockHook_ = hook; }
 
     std::string farCall(sim::Machine& pc, Registers& r) override {
         if (!uc_) {
@@ -134,6 +135,7 @@ public:
         failure_.clear();
         undo_.clear();
         if (counting_ != (codeHook_ != 0)) countInstructions(counting_);
+        if ((blockHook_ != nullptr) != (blockHookId_ != 0)) watchBlocks();
 
         for (const WideRegister& w : kWide) put(w.reg, u64(w.upper) << 16 | (r.*w.field));
         for (const SegmentRegister& s : kSegments) put(s.reg, r.*s.field);
@@ -182,18 +184,29 @@ private:
         return value;
     }
 
-    // A hook on every instruction: slow, so only while counting. Code
-    // translated before the hook was added would not call it: flush it.
-    void countInstructions(bool on) {
+    // Adds or removes a hook that code must call as it runs. Code translated
+    // before the hook was added would not call it: flush it.
+    void switchHook(uc_hook& id, int type, void* callback, bool on) {
         uc_ctl_flush_tlb(uc_);
         if (on) {
-            uc_hook_add(uc_, &codeHook_, UC_HOOK_CODE, reinterpret_cast<void*>(&DosBackend::onCode), this, 1, 0);
+            uc_hook_add(uc_, &id, type, callback, this, 1, 0);
         } else {
-            uc_hook_del(uc_, codeHook_);
-            codeHook_ = 0;
+            uc_hook_del(uc_, id);
+            id = 0;
         }
     }
+    // A hook on every instruction: slow, so only while counting.
+    void countInstructions(bool on) {
+        switchHook(codeHook_, UC_HOOK_CODE, reinterpret_cast<void*>(&DosBackend::onCode), on);
+    }
     static void onCode(uc_engine*, u64, u32, void* self) { ++static_cast<DosBackend*>(self)->executed_; }
+
+    void watchBlocks() {
+        switchHook(blockHookId_, UC_HOOK_BLOCK, reinterpret_cast<void*>(&DosBackend::onBlock), blockHook_ != nullptr);
+    }
+    static void onBlock(uc_engine*, u64 address, u32, void* self) {
+        if (auto hook = static_cast<DosBackend*>(self)->blockHook_) hook(u32(address));
+    }
 
     // Remembers the first reason the call fails and stops the run.
     void fail(std::string why) {
@@ -320,6 +333,8 @@ private:
     std::vector<Undo> undo_;
     bool counting_ = false;
     uc_hook codeHook_ = 0;
+    void (*blockHook_)(u32) = nullptr;
+    uc_hook blockHookId_ = 0;
     u64 executed_ = 0;
 };
 

@@ -113,6 +113,33 @@ Far Host::putTextZ(std::string_view text) {
     return p;
 }
 
+Host::Checkpoint Host::checkpoint() const {
+    Checkpoint point;
+    point.pc = std::make_unique<sim::Machine>();
+    point.pc->copyFrom(*pc_);
+    point.backend = backend_->saveState();
+    point.loaded = loaded_;
+    point.loadSeg = loadSeg_;
+    point.driverParas = driverParas_;
+    point.table = table_;
+    point.tableWords = tableWords_;
+    point.nextData = nextData_;
+    point.argumentsMark = argumentsMark_;
+    return point;
+}
+
+void Host::rewind(const Checkpoint& point) {
+    pc_->copyFrom(*point.pc);
+    backend_->restoreState(point.backend);
+    loaded_ = point.loaded;
+    loadSeg_ = point.loadSeg;
+    driverParas_ = point.driverParas;
+    table_ = point.table;
+    tableWords_ = point.tableWords;
+    nextData_ = point.nextData;
+    argumentsMark_ = point.argumentsMark;
+}
+
 void Host::releaseArguments() { nextData_ = argumentsMark_; }
 
 void Host::writableRanges(std::span<const Cell> cells, std::vector<sim::Range>& ranges) const {

@@ -3,6 +3,7 @@
 // Every typed method below goes through call(), the one path to the driver.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -102,6 +103,21 @@ public:
     u8 peek8(Far p) const { return pc_->read8(p.linear()); }
     u16 peek16(Far p) const { return pc_->read16(p.linear()); }
     void releaseArguments();  // frees every allocation made since load
+
+    // A saved point of the whole run: the machine, the back end's record of
+    // the driver and the host's own bookkeeping. rewind() returns to it
+    // exactly, so that one host (and one emulator) can serve many runs.
+    struct Checkpoint {
+        std::unique_ptr<sim::Machine> pc;
+        std::any backend;
+        bool loaded = false;
+        u16 loadSeg = 0, driverParas = 0;
+        Far table;
+        std::vector<u16> tableWords;
+        u32 nextData = 0, argumentsMark = 0;
+    };
+    Checkpoint checkpoint() const;
+    void rewind(const Checkpoint& point);
 
     // Calls a slot with the argument words in push order (a far pointer as
     // its segment word, then its offset word). The driver may write only to

@@ -23,6 +23,8 @@ public:
 
     const char* name() const override { return "native"; }
     const DriverImage& image() const override { return image_; }
+    std::any saveState() const override { return driver_; }
+    void restoreState(const std::any& state) override { driver_ = std::any_cast<const gm::Driver&>(state); }
 
     std::string farCall(sim::Machine& pc, Registers& r) override {
         const u32 args = sim::linear(r.ss, u16(r.sp + 4));

@@ -30,6 +30,16 @@ bool Adapter::otherPortOut(std::uint16_t port, std::uint8_t value) {
     }
 }
 
+void Adapter::copyFrom(const Adapter& other) {
+    std::memcpy(vram_.get(), other.vram_.get(), kDisplayBytes);
+    window_ = vram_.get() + (other.window_ - other.vram_.get());
+    crtc_ = other.crtc_;
+    crtIndex_ = other.crtIndex_;
+    mode_ = other.mode_;
+    control_ = other.control_;
+    bank_ = other.bank_;
+}
+
 bool Adapter::pixel(unsigned x, unsigned y) const {
     if (x >= 720 || y >= 708) return false;
     unsigned offset = 0x8000 * (y & 1) + 90 * (y >> 2) + (x >> 3);

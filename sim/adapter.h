@@ -27,6 +27,8 @@ public:
     Adapter() : vram_(allocatePages(kDisplayBytes)), window_(vram_.get()) {}
     Adapter(const Adapter&) = delete;
     Adapter& operator=(const Adapter&) = delete;
+    // Becomes what other is: display memory, registers and the bank shown.
+    void copyFrom(const Adapter& other);
 
     // Returns true when the write changed which bank the window shows.
     bool portOut(std::uint16_t port, std::uint8_t value) {

@@ -35,11 +35,19 @@ void WriteGuard::record(u32 address) {
 
 Machine::Machine() : ram_(allocatePages(kMemorySize)) {}
 
-
-void Machine::write16(u32 address, u16 value) {
-    write8(address, u8(value));
-    write8(address + 1, u8(value >> 8));
+void Machine::copyFrom(const Machine& other) {
+    std::memcpy(ram_.get(), other.ram_.get(), kMemorySize);
+    adapter_.copyFrom(other.adapter_);
+    trace_ = other.trace_;
+    interruptsEnabled_ = other.interruptsEnabled_;
+    arenaFirst_ = other.arenaFirst_;
+    forgetDriverBlocks();
+    printed_ = other.printed_;
+    biosMode_ = other.biosMode_;
+    biosPage_ = other.biosPage_;
+    biosCursor_ = other.biosCursor_;
 }
+
 
 void Machine::poke8(u32 address, u8 value) {
     address &= kMemorySize - 1;

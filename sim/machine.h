@@ -72,6 +72,13 @@ private:
 class Machine {
 public:
     Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+    // Becomes what other is, in place: memory, adapter, DOS and BIOS state
+    // and the trace. The memory stays where it is, so an emulator mapped
+    // onto it keeps running on it; the guard stays as it is (the host arms
+    // it afresh for every call).
+    void copyFrom(const Machine& other);
 
     // Linear memory. The A000h window shows the selected bank of display
     // memory; every other address is plain RAM.
@@ -88,8 +95,28 @@ public:
         }
         store8(address, value);
     }
-    u16 read16(u32 address) const { return u16(read8(address) | (read8(address + 1) << 8)); }
-    void write16(u32 address, u16 value);
+    u16 read16(u32 address) const {
+        address &= kMemorySize - 1;
+        if (address + 1 < kWindowBegin) return u16(ram_[address] | ram_[address + 1] << 8);
+        return u16(read8(address) | (read8(address + 1) << 8));
+    }
+    void write16(u32 address, u16 value) {
+        address &= kMemorySize - 1;
+        if (address + 1 < kWindowBegin && mayWrite(address) && mayWrite(address + 1)) {
+            ram_[address] = u8(value);
+            ram_[address + 1] = u8(value >> 8);
+            return;
+        }
+        write8(address, u8(value));
+        write8(address + 1, u8(value >> 8));
+    }
+    // Where the driver may write bytes at address ... address + bytes - 1
+    // straight into plain memory, or nullptr when it may not write them all.
+    u8* writableBlock(u32 address, u32 bytes) {
+        if (address + bytes > kWindowBegin || !mayWrite(address)) return nullptr;
+        if (guard_.armed() && address + bytes > writeHit_.end) return nullptr;
+        return ram_.get() + address;
+    }
     // Host-side access, never guarded.
     void poke8(u32 address, u8 value);
     void poke16(u32 address, u16 value);
