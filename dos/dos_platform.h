@@ -70,6 +70,19 @@ public:
         *reinterpret_cast<GsWord*>(u32(p.off)) = value;
     }
     static void farFillWords(FarPtr p, u16 count, u16 value) { fillWords(p.seg, p.off, count, value); }
+    // Doublewords as one string store, unless the run would reach past
+    // offset FFFFh, where it goes as words that wrap within the segment.
+    static void farFillDwords(FarPtr p, u16 count, u32 value) {
+        if (u32(p.off) + 4u * count > 0x10000) {
+            for (u16 i = 0; i < count; ++i) {
+                farWrite16({u16(p.off + 4 * i), p.seg}, u16(value));
+                farWrite16({u16(p.off + 4 * i + 2), p.seg}, u16(value >> 16));
+            }
+            return;
+        }
+        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosl\n\tpopw %%es"
+                     : "+D"(p.off), "+c"(count) : "a"(value), "r"(p.seg) : "cc", "memory");
+    }
 
     static DosAllocation dosAllocate(u16 paras) {
         u16 ax = 0x4800, bx = paras;

@@ -12,6 +12,7 @@
 //   fbCopyIn(off, count, src)       copy count bytes of far memory into the window
 //   farRead8/16, farWrite8/16       host memory and the driver's DOS blocks
 //   farFillWords(p, count, value)   store count words from p on
+//   farFillDwords(p, count, value)  store count doublewords from p on
 //   dosAllocate(paras)              DOS 48h: segment, or error and largest block
 //   dosFree(seg), dosResize(seg, paras), dosPrint(text)   DOS 49h, 4Ah, 09h
 //   biosGetMode(), biosSetMode(m), biosSetPage(p), biosSetCursor(p, row, col)

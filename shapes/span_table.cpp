@@ -32,21 +32,24 @@ SpanTable::SpanTable(Driver& d)
 }
 
 void SpanTable::ResetSpans() {
-    for (u16 k = 0; k < rows_; ++k) {
-        d_.io.farWrite16(at(k, 0), u16(emptyLo_));
-        d_.io.farWrite16(at(k, 2), u16(emptyHi_));
-    }
+    // Each entry is lo, then hi: one doubleword, lo in its low word.
+    d_.io.farFillDwords(at(0, 0), rows_, u32(u16(emptyLo_)) | u32(u16(emptyHi_)) << 16);
+    touchedFirst_ = 0xFFFF;
+    touchedLast_ = 0;
 }
 
-void SpanTable::AddSpanPoint(i32 x, i32 y) {
+void SpanTable::AddSpanRun(i32 xFirst, i32 xLast, i32 y) {
     const i32 k = y - firstRow_;
     if (k < 0 || k >= rows_) return;
-    const i16 v = saturate(x);
-    if (v < i16(d_.io.farRead16(at(u16(k), 0)))) d_.io.farWrite16(at(u16(k), 0), u16(v));
-    if (v > i16(d_.io.farRead16(at(u16(k), 2)))) d_.io.farWrite16(at(u16(k), 2), u16(v));
+    if (u16(k) < touchedFirst_) touchedFirst_ = u16(k);
+    if (u16(k) > touchedLast_) touchedLast_ = u16(k);
+    const i16 lo = saturate(xFirst), hi = saturate(xLast);
+    if (lo < i16(d_.io.farRead16(at(u16(k), 0)))) d_.io.farWrite16(at(u16(k), 0), u16(lo));
+    if (hi > i16(d_.io.farRead16(at(u16(k), 2)))) d_.io.farWrite16(at(u16(k), 2), u16(hi));
 }
 
 SpanPair SpanTable::row(u16 k) const {
+    if (k < touchedFirst_ || k > touchedLast_) return emptyPair();
     return {i16(d_.io.farRead16(at(k, 0))), i16(d_.io.farRead16(at(k, 2)))};
 }
 

@@ -32,8 +32,17 @@ public:
     void ResetSpans();
     // Widens row y to cover x; rows outside the table are ignored. An x
     // beyond 16 bits is recorded as the nearest 16-bit value.
-    void AddSpanPoint(i32 x, i32 y);
+    void AddSpanPoint(i32 x, i32 y) { AddSpanRun(x, x, y); }
+    // Widens row y to cover xFirst ... xLast (xFirst <= xLast): the same as
+    // adding each point of the run, with one visit to the row.
+    void AddSpanRun(i32 xFirst, i32 xLast, i32 y);
+    // Row k as the table holds it. Rows that no point reached since
+    // ResetSpans hold the empty pair, which is returned without a read.
     SpanPair row(u16 k) const;
+    SpanPair emptyPair() const { return {emptyLo_, emptyHi_}; }
+    // The rows points reached since ResetSpans: first > last when none.
+    u16 firstTouched() const { return touchedFirst_; }
+    u16 lastTouched() const { return touchedLast_; }
 
 private:
     FarPtr at(u16 k, u16 field) const { return {u16(4 * k + field), seg_}; }
@@ -43,6 +52,7 @@ private:
     i16 firstRow_;  // winYMin
     u16 rows_;
     i16 emptyLo_, emptyHi_;
+    u16 touchedFirst_ = 0xFFFF, touchedLast_ = 0;
 };
 
 }  // namespace gm

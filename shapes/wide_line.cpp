@@ -25,20 +25,25 @@ void offsetCorners(Band& b, i16 x1, i16 y1, i16 x2, i16 y2) {
 
 // One record per point of a Bresenham walk along the major axis: the minor
 // coordinate steps by `step` when the decision value is positive.
+// Along x, the points of one row come one after another: each such run is
+// recorded at once.
 void walkMajor(SpanTable& t, bool alongX, i32 major, i32 minor, i32 end, i32 dMajor, i32 dMinor, i32 step) {
     i32 e = 2 * dMinor - dMajor;
+    i32 runStart = major;
     for (;;) {
-        if (alongX) t.AddSpanPoint(major, minor);
-        else t.AddSpanPoint(minor, major);
-        if (major >= end) return;
+        if (!alongX) t.AddSpanPoint(minor, major);
+        if (major >= end) break;
         ++major;
         if (e > 0) {
+            if (alongX) t.AddSpanRun(runStart, major - 1, minor);
+            runStart = major;
             minor += step;
             e += 2 * dMinor - 2 * dMajor;
         } else {
             e += 2 * dMinor;
         }
     }
+    if (alongX) t.AddSpanRun(runStart, major, minor);
 }
 
 }  // namespace

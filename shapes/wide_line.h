@@ -74,7 +74,13 @@ bool SpanFill(Driver& d, Pen& pen, const Band& b) {
     WalkEdge(t, b.p2, b.p4);
     WalkEdge(t, b.p3, b.p4);
     const auto& s = d.st;
-    for (u16 k = 0; k < t.rows(); ++k) {
+    // Rows no edge reached hold the empty pair; when it is empty indeed
+    // (lo > hi: any window but one turned inside out) they are passed over.
+    const SpanPair e = t.emptyPair();
+    const bool skipUntouched = e.lo > e.hi;
+    const u16 first = skipUntouched ? t.firstTouched() : 0;
+    const u16 end = skipUntouched ? u16(t.lastTouched() + 1) : t.rows();
+    for (u16 k = first; k < end && k < t.rows(); ++k) {
         const SpanPair p = t.row(k);
         if (p.lo > p.hi) continue;
         i32 xl = i32(p.lo) - s.winXMin + s.orgX, xr = i32(p.hi) - s.winXMin + s.orgX;

@@ -57,16 +57,34 @@ public:
     }
 
     u8 farRead8(FarPtr p) const { return pc->read8(sim::linear(p.seg, p.off)); }
+    // A word at offset FFFFh wraps to offset 0 of its segment.
     u16 farRead16(FarPtr p) const {
-        return u16(farRead8(p) | farRead8({u16(p.off + 1), p.seg}) << 8);
+        if (p.off != 0xFFFF) return pc->read16(sim::linear(p.seg, p.off));
+        return u16(farRead8(p) | farRead8({0, p.seg}) << 8);
     }
     void farWrite8(FarPtr p, u8 value) { pc->write8(sim::linear(p.seg, p.off), value); }
     void farWrite16(FarPtr p, u16 value) {
+        if (p.off != 0xFFFF) return pc->write16(sim::linear(p.seg, p.off), value);
         farWrite8(p, u8(value));
-        farWrite8({u16(p.off + 1), p.seg}, u8(value >> 8));
+        farWrite8({0, p.seg}, u8(value >> 8));
     }
     void farFillWords(FarPtr p, u16 count, u16 value) {
         for (u16 i = 0; i < count; ++i) farWrite16({u16(p.off + 2 * i), p.seg}, value);
+    }
+    // A run inside one place the driver may write is stored directly; any
+    // other goes word by word through the guard.
+    void farFillDwords(FarPtr p, u16 count, u32 value) {
+        const u32 bytes = 4u * count;
+        if (u32(p.off) + bytes <= 0x10000) {
+            if (u8* at = pc->writableBlock(sim::linear(p.seg, p.off), bytes)) {
+                for (u32 i = 0; i < bytes; i += 4) std::memcpy(at + i, &value, 4);
+                return;
+            }
+        }
+        for (u16 i = 0; i < count; ++i) {
+            farWrite16({u16(p.off + 4 * i), p.seg}, u16(value));
+            farWrite16({u16(p.off + 4 * i + 2), p.seg}, u16(value >> 16));
+        }
     }
 
     DosAllocation dosAllocate(u16 paras) {
