@@ -47,20 +47,23 @@ public:
                      : "+S"(src.off), "+D"(off), "+c"(count) : "r"(u16(0xA000)) : "cc", "memory");
     }
 
-    static u8 farRead8(FarPtr p) {
+    // Always inline, whatever -Oz would choose: a call costs more bytes than
+    // the access at most places, and the check for offset FFFFh mostly folds
+    // away (the span table's rows took twice the instructions through calls).
+    [[gnu::always_inline]] static u8 farRead8(FarPtr p) {
         loadGs(p.seg);
         return *reinterpret_cast<GsByte*>(u32(p.off));
     }
-    static u16 farRead16(FarPtr p) {
+    [[gnu::always_inline]] static u16 farRead16(FarPtr p) {
         if (p.off == 0xFFFF) return u16(farRead8(p) | farRead8({0, p.seg}) << 8);
         loadGs(p.seg);
         return *reinterpret_cast<GsWord*>(u32(p.off));
     }
-    static void farWrite8(FarPtr p, u8 value) {
+    [[gnu::always_inline]] static void farWrite8(FarPtr p, u8 value) {
         loadGs(p.seg);
         *reinterpret_cast<GsByte*>(u32(p.off)) = value;
     }
-    static void farWrite16(FarPtr p, u16 value) {
+    [[gnu::always_inline]] static void farWrite16(FarPtr p, u16 value) {
         if (p.off == 0xFFFF) {
             farWrite8(p, u8(value));
             farWrite8({0, p.seg}, u8(value >> 8));
@@ -70,6 +73,9 @@ public:
         *reinterpret_cast<GsWord*>(u32(p.off)) = value;
     }
     static void farFillWords(FarPtr p, u16 count, u16 value) { fillWords(p.seg, p.off, count, value); }
+    // Far memory is reached through a segment register here, never as a
+    // near pointer.
+    static constexpr u8* farBlock(FarPtr, u32) { return nullptr; }
     // Doublewords as one string store, unless the run would reach past
     // offset FFFFh, where it goes as words that wrap within the segment.
     static void farFillDwords(FarPtr p, u16 count, u32 value) {
