@@ -298,8 +298,8 @@ TEST_P(BadInput, StaysInTheWindow) {
              h.oval(250, 250, -300, -200, 1);
          },
          false},
-        {"diagonal wide line of width -1: a band 65535 wide", [](Host& h) { h.wideLine(200, 200, 300, 300, -1, 1); },
-         false},
+        {"slanted wide line of width -1: a band 65535 wide", [](Host& h) { h.wideLine(200, 200, 300, 250, -1, 1); },
+         true},
         {"wide line whose differences wrap", [](Host& h) { h.wideLine(-32768, 200, 32767, 210, 9, 1); }, true},
     };
     for (const Case& c : cases) {
