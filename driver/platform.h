@@ -13,6 +13,9 @@
 //   farRead8/16, farWrite8/16       host memory and the driver's DOS blocks
 //   farFillWords(p, count, value)   store count words from p on
 //   farFillDwords(p, count, value)  store count doublewords from p on
+//   farBlock(p, bytes)              the bytes from p on as plain memory that
+//                                   the driver may read and write, where the
+//                                   platform can give that; else nullptr
 //   dosAllocate(paras)              DOS 48h: segment, or error and largest block
 //   dosFree(seg), dosResize(seg, paras), dosPrint(text)   DOS 49h, 4Ah, 09h
 //   biosGetMode(), biosSetMode(m), biosSetPage(p), biosSetCursor(p, row, col)

@@ -31,7 +31,22 @@ SpanTable::SpanTable(Driver& d)
     rows_ = n <= 0 ? 0 : n > kSpanTableRows ? kSpanTableRows : u16(n);
 }
 
+// The table's words, little-endian, through the platform or directly.
+i16 SpanTable::get(u16 k, u16 field) const {
+    if (!direct_) return i16(d_.io.farRead16(at(k, field)));
+    const u8* p = direct_ + 4 * k + field;
+    return i16(u16(p[0] | p[1] << 8));
+}
+
+void SpanTable::put(u16 k, u16 field, i16 v) {
+    if (!direct_) return d_.io.farWrite16(at(k, field), u16(v));
+    u8* p = direct_ + 4 * k + field;
+    p[0] = u8(v);
+    p[1] = u8(u16(v) >> 8);
+}
+
 void SpanTable::ResetSpans() {
+    direct_ = d_.io.farBlock(at(0, 0), 4u * rows_);
     // Each entry is lo, then hi: one doubleword, lo in its low word.
     d_.io.farFillDwords(at(0, 0), rows_, u32(u16(emptyLo_)) | u32(u16(emptyHi_)) << 16);
     touchedFirst_ = 0xFFFF;
@@ -44,13 +59,13 @@ void SpanTable::AddSpanRun(i32 xFirst, i32 xLast, i32 y) {
     if (u16(k) < touchedFirst_) touchedFirst_ = u16(k);
     if (u16(k) > touchedLast_) touchedLast_ = u16(k);
     const i16 lo = saturate(xFirst), hi = saturate(xLast);
-    if (lo < i16(d_.io.farRead16(at(u16(k), 0)))) d_.io.farWrite16(at(u16(k), 0), u16(lo));
-    if (hi > i16(d_.io.farRead16(at(u16(k), 2)))) d_.io.farWrite16(at(u16(k), 2), u16(hi));
+    if (lo < get(u16(k), 0)) put(u16(k), 0, lo);
+    if (hi > get(u16(k), 2)) put(u16(k), 2, hi);
 }
 
 SpanPair SpanTable::row(u16 k) const {
     if (k < touchedFirst_ || k > touchedLast_) return emptyPair();
-    return {i16(d_.io.farRead16(at(k, 0))), i16(d_.io.farRead16(at(k, 2)))};
+    return {get(k, 0), get(k, 2)};
 }
 
 }  // namespace gm

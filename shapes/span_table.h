@@ -46,6 +46,8 @@ public:
 
 private:
     FarPtr at(u16 k, u16 field) const { return {u16(4 * k + field), seg_}; }
+    i16 get(u16 k, u16 field) const;
+    void put(u16 k, u16 field, i16 v);
 
     Driver& d_;
     u16 seg_;
@@ -53,6 +55,7 @@ private:
     u16 rows_;
     i16 emptyLo_, emptyHi_;
     u16 touchedFirst_ = 0xFFFF, touchedLast_ = 0;
+    u8* direct_ = nullptr;  // the table as plain memory, where the platform gives it
 };
 
 }  // namespace gm

@@ -71,6 +71,10 @@ public:
     void farFillWords(FarPtr p, u16 count, u16 value) {
         for (u16 i = 0; i < count; ++i) farWrite16({u16(p.off + 2 * i), p.seg}, value);
     }
+    u8* farBlock(FarPtr p, u32 bytes) {
+        if (u32(p.off) + bytes > 0x10000) return nullptr;
+        return pc->writableBlock(sim::linear(p.seg, p.off), bytes);
+    }
     // A run inside one place the driver may write is stored directly; any
     // other goes word by word through the guard.
     void farFillDwords(FarPtr p, u16 count, u32 value) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr unsigned kStackBytes = 1280;  // dos/image.ld
+constexpr unsigned kStackBytes = 1296;  // dos/image.ld
 constexpr unsigned kMargin = 512;
 constexpr std::uint8_t kUnused = 0xE5;
 
