@@ -47,13 +47,15 @@ void rows(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
         if (span == 0) {
             Bytes::masked(d, c.offset, u8(left & right));
         } else {
-            // Both ends before the whole bytes between: a read right after
-            // a block store into the same cache line would wait for it.
+            // An end byte that its mask covers whole joins the run. The
+            // other ends go first: a read right after a block store that
+            // might alias it would wait for the store.
             u16 off = c.offset;
             if (x1 & 7) Bytes::masked(d, off++, left);
-            Bytes::masked(d, u16(c.offset + span), right);
-            const u16 whole = u16(c.offset + span - off);
-            if (whole) Bytes::whole(d, off, whole);
+            u16 end = u16(c.offset + span);
+            if ((x2 & 7) == 7) ++end;
+            else Bytes::masked(d, end, right);
+            if (end != off) Bytes::whole(d, off, u16(end - off));
         }
         if (y == y2) return;
         RowDown(d, c);

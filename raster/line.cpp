@@ -178,11 +178,14 @@ void span(Driver& d, i32 x1, i32 x2, i32 y) {
         Combine(d, off, u8(LeftMask[x1 & 7] & RightMask[x2 & 7]));
         return;
     }
-    // Both ends before the run between: a read right after a block store
-    // into the same cache line would wait for the store.
-    Combine(d, off, LeftMask[x1 & 7]);
-    Combine(d, last, RightMask[x2 & 7]);
-    if (u16 whole = u16(last - off - 1)) CombineRun(d, u16(off + 1), whole, d.mode);
+    // An end byte that its mask covers whole joins the run. The other ends
+    // go first: a read right after a block store that might alias it would
+    // wait for the store.
+    u16 end = last;
+    if ((x2 & 7) == 7) ++end;
+    else Combine(d, last, RightMask[x2 & 7]);
+    if (x1 & 7) Combine(d, off++, LeftMask[x1 & 7]);
+    if (end != off) CombineRun(d, off, u16(end - off), d.mode);
 }
 
 // The pixels (x, y1) ... (x, y2), from the top down.
