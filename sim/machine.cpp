@@ -8,8 +8,8 @@ namespace sim {
 namespace {
 }  // namespace
 
-void WriteGuard::arm(const std::vector<Range>& allowed) {
-    allowed_.assign(allowed.begin(), allowed.end());
+void WriteGuard::arm(std::span<const Range> allowed) {
+    allowed_ = allowed;
     armed_ = true;
     ++generation_;
 }

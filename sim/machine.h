@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ struct Range {
 // arms it around each call; the first write outside is remembered.
 class WriteGuard {
 public:
-    void arm(const std::vector<Range>& allowed);
+    // The guard reads the places from the caller's list, which must stay
+    // as it is until disarm: arming copies nothing.
+    void arm(std::span<const Range> allowed);
     void disarm() {
         armed_ = false;
         ++generation_;
@@ -66,7 +69,7 @@ private:
     unsigned generation_ = 0;
     bool violated_ = false;
     u32 violation_ = 0;
-    std::vector<Range> allowed_;
+    std::span<const Range> allowed_;
 };
 
 class Machine {
