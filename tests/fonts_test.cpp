@@ -224,4 +224,25 @@ TEST(StrokeFont, BlankCodesShareTheSpaceList) {
     for (unsigned c = 0x00; c <= 0x1A; ++c) EXPECT_NE(gm::StrokeFont.altIndex[c], space) << "alternate " << c;
 }
 
+// The byte lists the driver draws from name, byte for byte, the words of
+// every list of both indexes, end included.
+TEST(StrokeFont, CodesNameTheWords) {
+    auto decoded = [](const std::uint8_t* code) {
+        std::vector<unsigned> words;
+        for (;; ++code) {
+            if (*code == 0) return words;
+            EXPECT_LE(*code, gm::kStrokeMoves);
+            if (*code > gm::kStrokeMoves) return words;
+            const gm::StrokeMove m = gm::StrokeCodes.moves[*code - 1];
+            const unsigned pen = *code <= gm::kStrokeDraws ? gm::kStrokePen : 0;
+            words.push_back(pen | (m.dy & 0x7F) << 8 | (m.dx & 0xFF));
+        }
+    };
+    for (int alternate = 0; alternate < 2; ++alternate)
+        for (unsigned c = 0; c < (alternate ? 32u : 128u); ++c)
+            EXPECT_EQ(decoded(gm::strokeCodeList(std::uint8_t(c), alternate)),
+                      walk(gm::strokeList(std::uint8_t(c), alternate)).words)
+                << (alternate ? "alternate " : "main ") << c;
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 //
 // Stroke word: bits 0-7 dx (signed), bits 8-14 dy (signed, bit 14 the sign),
 // bit 15 the pen: 1 draws a line to the new point, 0 only moves there.
+//
+// The driver draws from StrokeCodes, the same lists with one byte a word.
 #pragma once
 
 #include "driver/types.h"
@@ -178,6 +180,81 @@ inline constexpr StrokeFontTables StrokeFont = font_source::buildStrokeFont(Stro
 // asked and g is below 20h.
 constexpr const u16* strokeList(u8 g, bool alternate) {
     return &StrokeFont.words[alternate && g < 32 ? StrokeFont.altIndex[g] : StrokeFont.mainIndex[g & 0x7F]];
+}
+
+// The form the driver draws from, two thirds of the size: each stroke word
+// becomes one byte at the same place, so the indexes stay. A byte names its
+// word in the table of the distinct words, the drawing ones first: 0 ends
+// the list, 1 to kStrokeDraws draw, the bytes above only move.
+struct StrokeMove {
+    i8 dx, dy;
+};
+
+namespace font_source {
+
+struct StrokeWordSet {
+    u16 word[255];
+    u16 draws, count;
+};
+
+// The distinct words of the font, drawing words first, in order of their
+// first appearance.
+constexpr StrokeWordSet collectStrokeWords() {
+    StrokeWordSet set{};
+    for (u16 pen = 0; pen < 2; ++pen) {
+        const u16 wanted = pen == 0 ? kStrokePen : 0;
+        for (u16 i = 0; i < kStrokeWords; ++i) {
+            const u16 w = StrokeFont.words[i];
+            if (w == 0 || (w & kStrokePen) != wanted) continue;
+            u16 k = 0;
+            while (k < set.count && set.word[k] != w) ++k;
+            if (k < set.count) continue;
+            if (set.count == 255) sourceError("more than 255 distinct pen moves");
+            set.word[set.count++] = w;
+        }
+        if (pen == 0) set.draws = set.count;
+    }
+    return set;
+}
+
+inline constexpr StrokeWordSet kStrokeWordSet = collectStrokeWords();
+
+}  // namespace font_source
+
+inline constexpr u16 kStrokeMoves = font_source::kStrokeWordSet.count;
+inline constexpr u8 kStrokeDraws = u8(font_source::kStrokeWordSet.draws);
+
+struct StrokeCodeTables {
+    u16 mainIndex[128];  // the indexes of StrokeFont
+    u16 altIndex[32];
+    u8 codes[kStrokeWords];
+    StrokeMove moves[kStrokeMoves];  // of codes 1 to kStrokeMoves
+};
+
+namespace font_source {
+
+constexpr StrokeCodeTables buildStrokeCodes() {
+    const StrokeWordSet& set = kStrokeWordSet;
+    StrokeCodeTables t{};
+    for (u16 i = 0; i < 128; ++i) t.mainIndex[i] = StrokeFont.mainIndex[i];
+    for (u16 i = 0; i < 32; ++i) t.altIndex[i] = StrokeFont.altIndex[i];
+    for (u16 k = 0; k < set.count; ++k) t.moves[k] = {i8(strokeDx(set.word[k])), i8(strokeDy(set.word[k]))};
+    for (u16 i = 0; i < kStrokeWords; ++i) {
+        const u16 w = StrokeFont.words[i];
+        u16 k = 0;
+        while (w != 0 && set.word[k] != w) ++k;
+        t.codes[i] = w == 0 ? 0 : u8(k + 1);
+    }
+    return t;
+}
+
+}  // namespace font_source
+
+inline constexpr StrokeCodeTables StrokeCodes = font_source::buildStrokeCodes();
+
+// The stroke list of glyph g as codes.
+constexpr const u8* strokeCodeList(u8 g, bool alternate) {
+    return &StrokeCodes.codes[alternate && g < 32 ? StrokeCodes.altIndex[g] : StrokeCodes.mainIndex[g & 0x7F]];
 }
 
 }  // namespace gm

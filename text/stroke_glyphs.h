@@ -5,7 +5,9 @@
 // baseline: D(dx, dy) draws a line from the pen to the point (dx, dy) further
 // on, M(dx, dy) moves the pen there without drawing. x grows to the right and
 // y downward, so a negative dy goes up. dx runs from -128 to 127 and dy from
-// -64 to 63; M(0, 0) cannot be written, since its word ends a glyph.
+// -64 to 63; M(0, 0) cannot be written, since its word ends a glyph. The
+// whole font may use at most 255 distinct moves (the driver stores each move
+// as one byte naming it).
 //
 // A line starting with two hex digits gives the glyph of that code, a name
 // and its moves; the moves may go on over indented lines. "CC-DD name = 20"

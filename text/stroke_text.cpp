@@ -13,10 +13,11 @@ namespace {
 i16 times(i16 units, i16 m) { return i16(i32(units) * m); }
 
 // Draws one glyph's strokes from the current position.
-void strokeGlyph(Driver& d, const u16* word, i16 m) {
-    for (; *word; ++word) {
-        const i16 dx = times(strokeDx(*word), m), dy = times(strokeDy(*word), m);
-        if (strokeDraws(*word)) LineRel(d, dx, dy);
+void strokeGlyph(Driver& d, const u8* code, i16 m) {
+    for (; *code; ++code) {
+        const StrokeMove& move = StrokeCodes.moves[*code - 1];
+        const i16 dx = times(move.dx, m), dy = times(move.dy, m);
+        if (*code <= kStrokeDraws) LineRel(d, dx, dy);
         else MoveRel(d, dx, dy);
     }
 }
@@ -69,7 +70,7 @@ void DrawStrokeText(Driver& d, const TextString& text, i16 size) {
             if (c & 0x80) bar(d, m);
             const bool alternate = d.st.altGlyphNext;
             d.st.altGlyphNext = 0;
-            strokeGlyph(d, strokeList(c & 0x7F, alternate), m);
+            strokeGlyph(d, strokeCodeList(c & 0x7F, alternate), m);
         }
     }
     MoveTo(d, sx, sy);
