@@ -46,7 +46,7 @@ void BoldLineRel(Driver& d, i16 dx, i16 dy) {
         LineRel(d, dx, 0);
         return;
     }
-    const i16* o = BoldOffsets[directionRow(dx, dy, s)];
+    const i8* o = BoldOffsets[directionRow(dx, dy, s)];
     const i16 ex = i16(x + dx), ey = i16(y + dy);
     Line(d, i16(x + o[0]), i16(y + o[1]), i16(ex + o[2]), i16(ey + o[3]));
     Line(d, i16(x + o[4]), i16(y + o[5]), i16(ex + o[6]), i16(ey + o[7]));

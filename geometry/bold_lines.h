@@ -7,7 +7,7 @@ namespace gm {
 
 // Per direction class and scale: the start and end offsets of the first
 // side line, then of the second: a0x a0y b0x b0y a1x a1y b1x b1y.
-inline constexpr i16 BoldOffsets[8][8] = {
+inline constexpr i8 BoldOffsets[8][8] = {
     //          first side line        second side line
     //          start     end          start     end
     /* 1 steep, scale 1               */ {-1, 0, -1, 0,   +1, 0, +1, 0},
