@@ -35,28 +35,25 @@ bool cutAxis(i16 fixed, i16 fixedMin, i16 fixedMax, i16 a, i16 b, i16 min, i16 m
     return true;
 }
 
-// The line from p0 by (dx, dy), with the position already at its end.
-void lineFrom(Driver& d, WorldPoint p0, i16 dx, i16 dy) {
+// The device segment of the line from p0 by (dx, dy); false when nothing
+// of it lies in the window.
+bool segmentFrom(Driver& d, WorldPoint p0, i16 dx, i16 dy, DeviceSegment& out) {
     WorldPoint p1{i16(p0.x + dx), i16(p0.y + dy)};
     const auto& s = d.st;
     if (dx == 0) {
         i16 lo, hi;
-        if (!cutAxis(p0.x, s.winXMin, s.winXMax, p0.y, p1.y, s.winYMin, s.winYMax, lo, hi)) return;
+        if (!cutAxis(p0.x, s.winXMin, s.winXMax, p0.y, p1.y, s.winYMin, s.winYMax, lo, hi)) return false;
         p0 = {p0.x, lo};
         p1 = {p0.x, hi};
     } else if (dy == 0) {
         i16 lo, hi;
-        if (!cutAxis(p0.y, s.winYMin, s.winYMax, p0.x, p1.x, s.winXMin, s.winXMax, lo, hi)) return;
+        if (!cutAxis(p0.y, s.winYMin, s.winYMax, p0.x, p1.x, s.winXMin, s.winXMax, lo, hi)) return false;
         p0 = {lo, p0.y};
         p1 = {hi, p0.y};
     } else if (!ClipSegment(d, p0, p1)) {
-        return;
+        return false;
     }
     DevicePoint a = map(d, p0), b = map(d, p1);
-    if (a == b) {
-        DevicePixel(d, a.x, a.y);
-        return;
-    }
     // The device line takes a vertical pair top first and a horizontal pair
     // left first; mapped coordinates compare as signed device positions.
     if ((a.x == b.x && i16(a.y) > i16(b.y)) || (a.y == b.y && i16(a.x) > i16(b.x))) {
@@ -64,10 +61,26 @@ void lineFrom(Driver& d, WorldPoint p0, i16 dx, i16 dy) {
         a = b;
         b = t;
     }
-    DeviceLine(d, a.x, a.y, b.x, b.y);
+    out = {a.x, a.y, b.x, b.y};
+    return true;
+}
+
+// The line from p0 by (dx, dy), with the position already at its end.
+void lineFrom(Driver& d, WorldPoint p0, i16 dx, i16 dy) {
+    DeviceSegment s;
+    if (segmentFrom(d, p0, dx, dy, s)) DrawSegment(d, s);
 }
 
 }  // namespace
+
+bool SegmentOf(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2, DeviceSegment& out) {
+    return segmentFrom(d, {x1, y1}, i16(x2 - x1), i16(y2 - y1), out);
+}
+
+void DrawSegment(Driver& d, const DeviceSegment& s) {
+    if (s.x1 == s.x2 && s.y1 == s.y2) DevicePixel(d, s.x1, s.y1);
+    else DeviceLine(d, s.x1, s.y1, s.x2, s.y2);
+}
 
 void LineRel(Driver& d, i16 dx, i16 dy) {
     WorldPoint p0, p1;

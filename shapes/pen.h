@@ -3,6 +3,7 @@
 // drawing families, and a test's pen can record the calls in order.
 //
 //   line(x1, y1, x2, y2)                    Line
+//   diagonalLanes()                         lines in lanes (shapes/diagonal_lanes.h)
 //   plotRel(dx, dy)                         PlotRel
 //   fillRect(x1, y1, x2, y2)                FillRect
 //   deviceRow(x1, x2, y)                    the device line along row y, x1 <= x2
@@ -14,6 +15,7 @@
 #include "geometry/points.h"
 #include "geometry/rectangles.h"
 #include "raster/raster.h"
+#include "shapes/diagonal_lanes.h"
 #include "shapes/oval.h"
 #include "shapes/wide_line.h"
 
@@ -23,6 +25,7 @@ struct DriverPen {
     Driver& d;
 
     void line(i16 x1, i16 y1, i16 x2, i16 y2) { Line(d, x1, y1, x2, y2); }
+    DiagonalLanes diagonalLanes() { return DiagonalLanes{d}; }
     void plotRel(i16 dx, i16 dy) { PlotRel(d, dx, dy); }
     void fillRect(i16 x1, i16 y1, i16 x2, i16 y2) { FillRect(d, x1, y1, x2, y2); }
     void deviceRow(u16 x1, u16 x2, u16 y) { DeviceLine(d, x1, y, x2, y); }

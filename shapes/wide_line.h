@@ -45,19 +45,23 @@ void WalkEdge(SpanTable& t, Corner p, Corner q);
 // The diagonal lines at the offsets from (ox, oy) in to the centre, each
 // with the two half-step lines that close the gaps beside it, then the
 // centre line.
+// Kept out of line, so that its lanes are gone from the stack while the
+// round ends are drawn.
 template <class Pen>
-void DiagonalFill(Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b) {
+[[gnu::noinline]] void DiagonalFill(Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b) {
     const i16 sx = b.ox > 0 ? i16(-1) : b.ox < 0 ? i16(1) : i16(0);
     const i16 sy = b.oy > 0 ? i16(-1) : b.oy < 0 ? i16(1) : i16(0);
     i16 i = b.ox, j = b.oy;
+    auto lanes = pen.diagonalLanes();
     do {
-        pen.line(i16(x1 - i), i16(y1 - j - sy), i16(x2 - i - sx), i16(y2 - j));
-        pen.line(i16(x1 - i), i16(y1 - j), i16(x2 - i), i16(y2 - j));
-        pen.line(i16(x1 + i + sx), i16(y1 + j), i16(x2 + i), i16(y2 + j + sy));
-        pen.line(i16(x1 + i), i16(y1 + j), i16(x2 + i), i16(y2 + j));
+        lanes.line(0, i16(x1 - i), i16(y1 - j - sy), i16(x2 - i - sx), i16(y2 - j));
+        lanes.line(1, i16(x1 - i), i16(y1 - j), i16(x2 - i), i16(y2 - j));
+        lanes.line(2, i16(x1 + i + sx), i16(y1 + j), i16(x2 + i), i16(y2 + j + sy));
+        lanes.line(3, i16(x1 + i), i16(y1 + j), i16(x2 + i), i16(y2 + j));
         i = i16(i + sx);
         j = i16(j + sy);
     } while (j != 0);
+    lanes.finish();
     pen.line(x1, y1, x2, y2);
 }
 

@@ -40,6 +40,13 @@ struct RecordingPen {
         add("WideLine", {x1, y1, x2, y2, width, style});
     }
     void filledCircle(i16 x, i16 y, i16 r) { add("Oval", {x, y, r, r, 1}); }
+    // The diagonal fill's lanes: every line recorded as a Line, in order.
+    struct Lanes {
+        RecordingPen& pen;
+        void line(gm::u8, i16 x1, i16 y1, i16 x2, i16 y2) { pen.line(x1, y1, x2, y2); }
+        void finish() {}
+    };
+    Lanes diagonalLanes() { return Lanes{*this}; }
 };
 
 constexpr u16 kWorkSeg = 0x5000;

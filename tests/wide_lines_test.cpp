@@ -1,5 +1,8 @@
 // Wide lines on the screen: outlines, axis-parallel and 45-degree fills,
 // the span fill through the table in the WorkBuffer, round ends.
+#include <array>
+
+#include "shapes/wide_line.h"
 #include "tests/support/backends.h"
 #include "tests/support/figures.h"
 #include "tests/support/screen.h"
@@ -220,3 +223,71 @@ TEST_P(WideLines, WithoutAWorkBufferOnlyTheSpanFillIsMissing) {
 GM_ON_EACH_BACKEND(WideLines);
 
 }  // namespace
+
+namespace {
+
+// Records the lines a wide line draws, in order, as the generic steps give
+// them; the other figures are not used by a 45-degree band without ends.
+struct LinePen {
+    std::vector<std::array<i16, 4>> lines;
+    void line(i16 x1, i16 y1, i16 x2, i16 y2) { lines.push_back({x1, y1, x2, y2}); }
+    void plotRel(i16, i16) {}
+    void fillRect(i16, i16, i16, i16) {}
+    void deviceRow(gm::u16, gm::u16, gm::u16) {}
+    void wideLine(i16, i16, i16, i16, i16, gm::u8) {}
+    void filledCircle(i16, i16, i16) {}
+    struct Lanes {
+        LinePen& pen;
+        void line(gm::u8, i16 x1, i16 y1, i16 x2, i16 y2) { pen.line(x1, y1, x2, y2); }
+        void finish() {}
+    };
+    Lanes diagonalLanes() { return Lanes{*this}; }
+};
+
+// The lines of the band over the window (0, 0)-(xMax, yMax) at origin (0, 0).
+std::vector<std::array<i16, 4>> everyLine(i16 xMax, i16 yMax, i16 x1, i16 y1, i16 x2, i16 y2, i16 width) {
+    sim::Machine pc;
+    gm::Driver d;
+    d.io.pc = &pc;
+    d.st.winXMin = d.st.winYMin = 0;
+    d.st.winXMax = xMax;
+    d.st.winYMax = yMax;
+    LinePen pen;
+    gm::DrawWideLine(d, pen, x1, y1, x2, y2, width, 1);
+    return pen.lines;
+}
+
+}  // namespace
+
+// At coarse scales many lines of a 45-degree fill land on the same device
+// pixels; the band is still exactly what drawing each of its lines gives,
+// in either mode.
+TEST_P(WideLines, DiagonalFillAtCoarseScalesIsEveryLineDrawn) {
+    struct Case {
+        host::u16 scale;
+        bool xorMode;
+        i16 x1, y1, x2, y2, width;
+    };
+    const Case cases[] = {
+        {3, false, 30, 40, 630, 640, 301}, {3, true, 30, 40, 630, 640, 301},
+        {5, true, 100, 1500, 1300, 300, 401}, {2, true, 50, 50, 450, 450, 129},
+        {7, false, 4000, 100, 100, 4000, 999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + (c.xorMode ? ", XOR" : ", OR") + ", width " +
+                     std::to_string(c.width));
+        auto band = fresh(), reference = fresh();
+        for (auto* h : {band.get(), reference.get()}) {
+            h->openDisplay(8);
+            h->setScale(c.scale);
+            h->setWindow(0, 0, i16(719 * c.scale), i16(695 * c.scale));
+            testing_support::noiseScreen(*h, 7);
+            if (c.xorMode) h->xorMode();
+        }
+        band->wideLine(c.x1, c.y1, c.x2, c.y2, c.width, 1);
+        const auto lines = everyLine(i16(719 * c.scale), i16(695 * c.scale), c.x1, c.y1, c.x2, c.y2, c.width);
+        ASSERT_GT(lines.size(), 100u);
+        for (const auto& l : lines) reference->line(l[0], l[1], l[2], l[3]);
+        EXPECT_EQ(testing_support::displayMismatch(*band, testing_support::displayMemory(*reference)), "");
+    }
+}
