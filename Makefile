@@ -6,7 +6,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ clang lld llvm libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev libunicorn-dev pkg-config
 
-.PHONY: all deps build asan-build demo check bench clean
+.PHONY: all deps build asan-build demo check bench clean fuzz fuzz-build fuzz-corpus
 
 all: build
 
@@ -66,6 +66,44 @@ bench: deps
 	@cmake --build $(BUILD) -j $(JOBS) --target gmbench dos_image > $(BUILD)/bench-build.log 2>&1 || \
 	  { cat $(BUILD)/bench-build.log; exit 1; }
 	$(BUILD)/bench/gmbench --table
+
+# Coverage-guided fuzzing, see docs/fuzzing.md. FUZZ_MODE is native, dos or
+# diff (both back ends compared); FUZZ_TIME in seconds; FUZZ_JOBS processes.
+# Findings land in $(FUZZ_OUT)/findings; the grown corpus in $(FUZZ_OUT)/corpus.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_MODE  ?= diff
+FUZZ_TIME  ?= 600
+FUZZ_JOBS  ?= 4
+FUZZ_OUT   ?= $(FUZZ_BUILD)/run-$(FUZZ_MODE)
+# Cheaper allocation bookkeeping: the emulator allocates on every memory write.
+FUZZ_ASAN  ?= malloc_context_size=5:quarantine_size_mb=16:detect_leaks=0
+
+$(FUZZ_BUILD)/CMakeCache.txt: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DGMDRV_SANITIZE=ON -DGMDRV_FUZZ=ON
+
+fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target gmfuzz-$(FUZZ_MODE) gmfuzz
+
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_OUT)/corpus $(FUZZ_OUT)/findings
+	@rm -f $(FUZZ_OUT)/calls.txt
+	cd $(FUZZ_OUT) && GMFUZZ_CALLS=$(CURDIR)/$(FUZZ_OUT)/calls.txt ASAN_OPTIONS=$(FUZZ_ASAN) \
+	  UBSAN_OPTIONS=print_stacktrace=1 $(CURDIR)/$(FUZZ_BUILD)/fuzz/gmfuzz-$(FUZZ_MODE) \
+	  -fork=$(FUZZ_JOBS) -ignore_crashes=1 -max_total_time=$(FUZZ_TIME) -timeout=30 -rss_limit_mb=4096 \
+	  -artifact_prefix=findings/ corpus $(CURDIR)/fuzz/corpus $(CURDIR)/fuzz/findings \
+	  > fuzz.log 2>&1; echo "libFuzzer exited with $$?; its log: $(FUZZ_OUT)/fuzz.log"
+	@awk '{ n++; inputs += $$2; native += $$3; dos += $$4 } END { \
+	  printf "gmfuzz $(FUZZ_MODE): %d processes, %d inputs, %d entry calls on native, %d on dos\n", \
+	  n, inputs, native, dos }' $(FUZZ_OUT)/calls.txt
+	@if ls $(FUZZ_OUT)/findings/* >/dev/null 2>&1; then \
+	  echo "Findings (replay one with $(FUZZ_BUILD)/fuzz/gmfuzz replay FILE):"; ls $(FUZZ_OUT)/findings; exit 1; \
+	else echo "No findings."; fi
+
+# The seed corpus: the examples' call scripts as fuzz inputs.
+fuzz-corpus: build
+	rm -rf fuzz/corpus
+	$(BUILD)/fuzz/gmfuzz seeds fuzz/corpus examples/*.calls
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) tour.png
