@@ -9,19 +9,20 @@ namespace gm {
 namespace {
 
 // What each raster does to a byte under a mask and to a run of whole bytes.
+// The write mode, taken once per rectangle, matters to the fill alone.
 struct ClearBytes {
-    static void masked(Driver& d, u16 off, u8 m) { d.io.fbWrite(off, u8(d.io.fbRead(off) & ~m)); }
-    static void whole(Driver& d, u16 off, u16 n) { d.io.fbFillBytes(off, n, 0x00); }
+    static void masked(Driver& d, u16 off, u8 m, WriteMode) { d.io.fbWrite(off, u8(d.io.fbRead(off) & ~m)); }
+    static void whole(Driver& d, u16 off, u16 n, WriteMode) { d.io.fbFillBytes(off, n, 0x00); }
 };
 
 struct InvertBytes {
-    static void masked(Driver& d, u16 off, u8 m) { d.io.fbWrite(off, u8(d.io.fbRead(off) ^ m)); }
-    static void whole(Driver& d, u16 off, u16 n) { d.io.fbInvertBytes(off, n); }
+    static void masked(Driver& d, u16 off, u8 m, WriteMode) { d.io.fbWrite(off, u8(d.io.fbRead(off) ^ m)); }
+    static void whole(Driver& d, u16 off, u16 n, WriteMode) { d.io.fbInvertBytes(off, n); }
 };
 
 struct FillBytes {
-    static void masked(Driver& d, u16 off, u8 m) { Combine(d, off, m); }
-    static void whole(Driver& d, u16 off, u16 n) { CombineRun(d, off, n, d.mode); }
+    static void masked(Driver& d, u16 off, u8 m, WriteMode mode) { Combine(d, off, m, mode); }
+    static void whole(Driver& d, u16 off, u16 n, WriteMode mode) { CombineRun(d, off, n, mode); }
 };
 
 // Cuts a device rectangle to the screen; false when nothing of it is on it.
@@ -41,22 +42,26 @@ bool onScreenPart(u16& ux1, u16& uy1, u16& ux2, u16& uy2) {
 template <class Bytes>
 void rows(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
     FrameCursor c{PixelAddress(d, x1, y1), d.bankShadow};
+    const WriteMode mode = d.mode;
     const u16 span = u16((x2 >> 3) - (x1 >> 3));  // bytes after the first
     const u8 left = LeftMask[x1 & 7], right = RightMask[x2 & 7];
-    for (u16 y = y1;; ++y) {
-        if (span == 0) {
-            Bytes::masked(d, c.offset, u8(left & right));
-        } else {
-            // An end byte that its mask covers whole joins the run. The
-            // other ends go first: a read right after a block store that
-            // might alias it would wait for the store.
-            u16 off = c.offset;
-            if (x1 & 7) Bytes::masked(d, off++, left);
-            u16 end = u16(c.offset + span);
-            if ((x2 & 7) == 7) ++end;
-            else Bytes::masked(d, end, right);
-            if (end != off) Bytes::whole(d, off, u16(end - off));
+    if (span == 0) {
+        for (u16 y = y1;; ++y) {
+            Bytes::masked(d, c.offset, u8(left & right), mode);
+            if (y == y2) return;
+            RowDown(d, c);
         }
+    }
+    // An end byte that its mask covers whole joins the run. The other ends
+    // go first: a read right after a block store that might alias it would
+    // wait for the store.
+    const bool maskLeft = (x1 & 7) != 0, maskRight = (x2 & 7) != 7;
+    const u16 runFrom = maskLeft ? 1 : 0;
+    const u16 runBytes = u16(span + 1 - runFrom - (maskRight ? 1 : 0));
+    for (u16 y = y1;; ++y) {
+        if (maskLeft) Bytes::masked(d, c.offset, left, mode);
+        if (maskRight) Bytes::masked(d, u16(c.offset + span), right, mode);
+        if (runBytes) Bytes::whole(d, u16(c.offset + runFrom), runBytes, mode);
         if (y == y2) return;
         RowDown(d, c);
     }
@@ -68,7 +73,7 @@ void column(Driver& d, u16 x, u16 y1, u16 y2) {
     FrameCursor c{PixelAddress(d, x, y1), d.bankShadow};
     const u8 bit = BitMask[x & 7];
     for (u16 y = y1;; ++y) {
-        Bytes::masked(d, c.offset, bit);
+        Bytes::masked(d, c.offset, bit, d.mode);
         if (y == y2) return;
         RowDown(d, c);
     }
