@@ -4,12 +4,16 @@ namespace gm {
 
 namespace {
 FarPtr field(FarPtr block, u16 offset) { return {u16(block.off + offset), block.seg}; }
+// Not inlined: one far write for the four fields, the smaller image.
+[[gnu::noinline]] void put(Driver& d, FarPtr block, u16 offset, u16 value) {
+    d.io.farWrite16(field(block, offset), value);
+}
 }  // namespace
 
 u16 LoadEntry(Driver& d, FarPtr block) {
     const u16 magic = d.io.farRead16(field(block, kLoadMagic));
     if (magic == kMagicSilent || magic == kMagicAnnounce)
-        d.io.farWrite16(field(block, kLoadDevice), kDeviceCode);
+        put(d, block, kLoadDevice, kDeviceCode);
     // The whole image with its uninitialised data, and one spare paragraph.
     const u16 paras = u16(d.io.imageParagraphs() + 1);
     const u16 self = d.io.loadSegment();
@@ -17,9 +21,9 @@ u16 LoadEntry(Driver& d, FarPtr block) {
         d.io.dosResize(self, paras);
         d.io.dosPrint({kNoticeOffset, self});
     }
-    d.io.farWrite16(field(block, kLoadInterface), kInterfaceCode);
-    d.io.farWrite16(field(block, kLoadTableSegment), self);
-    d.io.farWrite16(field(block, kLoadTableOffset), d.io.entryTableOffset());
+    put(d, block, kLoadInterface, kInterfaceCode);
+    put(d, block, kLoadTableSegment, self);
+    put(d, block, kLoadTableOffset, d.io.entryTableOffset());
     return paras;
 }
 
