@@ -58,4 +58,41 @@ private:
     u8* direct_ = nullptr;  // the table as plain memory, where the platform gives it
 };
 
+// The walks record many points a shape: these stay inline.
+
+// The nearest 16-bit value.
+inline i16 saturate16(i32 v) { return v > 32767 ? i16(32767) : v < -32768 ? i16(-32768) : i16(v); }
+
+// The table's words, little-endian, through the platform or directly.
+inline i16 SpanTable::get(u16 k, u16 field) const {
+    if (!direct_) return i16(d_.io.farRead16(at(k, field)));
+    const u8* p = direct_ + 4 * k + field;
+    return i16(u16(p[0] | p[1] << 8));
+}
+
+inline void SpanTable::put(u16 k, u16 field, i16 v) {
+    if (!direct_) return d_.io.farWrite16(at(k, field), u16(v));
+    u8* p = direct_ + 4 * k + field;
+    p[0] = u8(v);
+    p[1] = u8(u16(v) >> 8);
+}
+
+inline void SpanTable::AddSpanRun(i32 xFirst, i32 xLast, i32 y) {
+    const i32 k = y - firstRow_;
+    if (k < 0 || k >= rows_) return;
+    if (u16(k) < touchedFirst_) touchedFirst_ = u16(k);
+    if (u16(k) > touchedLast_) touchedLast_ = u16(k);
+    // Both words are stored whether they widen or not: the same table,
+    // without a branch that the data decides.
+    const i16 lo = saturate16(xFirst), hi = saturate16(xLast);
+    const i16 oldLo = get(u16(k), 0), oldHi = get(u16(k), 2);
+    put(u16(k), 0, lo < oldLo ? lo : oldLo);
+    put(u16(k), 2, hi > oldHi ? hi : oldHi);
+}
+
+inline SpanPair SpanTable::row(u16 k) const {
+    if (k < touchedFirst_ || k > touchedLast_) return emptyPair();
+    return {get(k, 0), get(k, 2)};
+}
+
 }  // namespace gm
