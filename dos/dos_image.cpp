@@ -53,7 +53,7 @@ gm::u32 gm_dos_dispatch(gm::u32 slot) {
         gm_call_pops = 4;
         return gm::LoadEntry(driver, {words[0], words[1]});
     }
-    gm_call_pops = slot < gm::kEntryCount ? gm::EntrySlots[slot].pops : 0;
+    gm_call_pops = gm::EntryPops(gm::u8(slot));
     return gm::CallEntry(driver, gm::u8(slot), words);
 }
 
