@@ -50,16 +50,18 @@ void OrientBitmap(Driver& d, FarPtr bits, i16 srcMaxX, i16 srcMaxY, u8 orient) {
     const bool quarter = turn != 2;
     const u16 outRows = quarter ? width : height, outWidth = quarter ? height : width;
     const u16 outPitch = quarter ? rowBytes(srcMaxY) : pitch;
+    // The source row's offset follows sy, a pitch a step.
     const i16 stepX = turn == 2 ? -1 : 0, stepY = turn == 1 ? 1 : turn == 3 ? -1 : 0;
+    const u16 rowStep = u16(stepY * pitch);
     u16 at = out.off;
     for (u16 y = 0; y < outRows; ++y) {
         u16 sx = turn == 1 ? u16(srcMaxX - y) : turn == 3 ? y : u16(srcMaxX);
-        u16 sy = turn == 1 ? 0 : turn == 3 ? u16(srcMaxY) : u16(srcMaxY - y);
+        const u16 sy = turn == 1 ? 0 : turn == 3 ? u16(srcMaxY) : u16(srcMaxY - y);
+        u16 row = u16(source.off + sy * pitch);
         for (u16 x = 0; x < outPitch * 8; x = u16(x + 8), ++at) {
             u8 byte = 0;
-            for (u8 b = 0; b < 8 && x + b < outWidth; ++b, sx = u16(sx + stepX), sy = u16(sy + stepY))
-                if (d.io.farRead8({u16(source.off + sy * pitch + (sx >> 3)), source.seg}) & BitMask[sx & 7])
-                    byte = u8(byte | BitMask[b]);
+            for (u8 b = 0; b < 8 && x + b < outWidth; ++b, sx = u16(sx + stepX), row = u16(row + rowStep))
+                if (d.io.farRead8({u16(row + (sx >> 3)), source.seg}) & BitMask[sx & 7]) byte = u8(byte | BitMask[b]);
             if (byte) d.io.farWrite8({at, out.seg}, byte);
         }
     }
