@@ -25,13 +25,66 @@ inline void walkPixel(Driver& d, i32 x, i32 y, u8 pattern) {
     Combine(d, off, u8(BitMask[x & 7] & pattern));
 }
 
+// A walk with an end off the screen takes the pixels k = 0 ... n along the
+// major axis, the minor axis moving by s on minorSteps(k) of the first k.
+// Only the run of steps that lands on the screen is walked, from the same
+// position, decision value and dash phase as the whole walk would reach
+// there: a line far off the screen costs nothing and a long one no more
+// than the screen.
+struct Walk {
+    i32 n, dMajor, dMinor;
+
+    // How many of the first k steps move the minor axis: the count that
+    // keeps the decision value 2 * dMinor - dMajor + 2 * k * dMinor -
+    // 2 * dMajor * count in (2 * dMinor - 2 * dMajor, 2 * dMinor].
+    u32 minorSteps(u32 k) const {
+        const u32 p = k * u32(dMinor);
+        return p / u32(dMajor) + (2 * (p % u32(dMajor)) > u32(dMajor) ? 1 : 0);
+    }
+    // The decision value after k steps.
+    i32 decision(u32 k) const {
+        const u32 p = k * u32(dMinor);
+        const i32 r = i32(p % u32(dMajor));
+        return 2 * dMinor - dMajor + 2 * (r - (2 * r > dMajor ? dMajor : 0));
+    }
+    // The first k in [lo, n + 1) whose minorSteps(k) reaches count (n + 1 if none).
+    i32 firstReaching(u32 count, i32 lo) const {
+        i32 hi = n + 1;
+        while (lo < hi) {
+            const i32 mid = lo + (hi - lo) / 2;
+            if (minorSteps(u32(mid)) >= count) hi = mid;
+            else lo = mid + 1;
+        }
+        return lo;
+    }
+    // The steps [first, last] with the major coordinate a + k in [0, majorMax]
+    // and the minor one b + s * minorSteps(k) in [0, minorMax]; false if none.
+    bool visible(i32 a, i32 majorMax, i32 b, i32 minorMax, i32 s, i32& first, i32& last) const {
+        first = a < 0 ? -a : 0;
+        last = majorMax - a < n ? majorMax - a : n;
+        // The minor axis is on the screen while minorSteps(k) lies in [lo, hi].
+        const i32 lo = s > 0 ? -b : b - minorMax, hi = s > 0 ? minorMax - b : b;
+        if (hi < 0 || first > last) return false;
+        if (lo > 0) first = firstReaching(u32(lo), first);
+        const i32 beyond = firstReaching(u32(hi) + 1, first);
+        if (beyond - 1 < last) last = beyond - 1;
+        return first <= last;
+    }
+};
+
 // Mostly horizontal: one pixel per column from x to xEnd, the row moving by
 // s when the decision value is positive.
 template <bool Dashed>
 void walkColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
-    i32 e = 2 * dy - dx;
+    const Walk w{xEnd - x, dx, dy};
+    i32 first, last;
+    if (!w.visible(x, devMaxX, y, devMaxY, s, first, last)) return;
+    i32 e = w.decision(u32(first));
+    y += s * i32(w.minorSteps(u32(first)));
+    x += first;
+    xEnd = x + (last - first);
     const i32 straight = 2 * dy, diagonal = 2 * dy - 2 * dx;
-    unsigned phase = 0;
+    unsigned phase = unsigned(first) & 3;
     for (;;) {
         walkPixel(d, x, y, Dashed ? DashPattern[phase] : 0xFF);
         if (Dashed) phase = (phase + 1) & 3;
@@ -49,9 +102,15 @@ void walkColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
 // Mostly vertical: one pixel per row from y to yEnd.
 template <bool Dashed>
 void walkRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
-    i32 e = 2 * dx - dy;
+    const Walk w{yEnd - y, dy, dx};
+    i32 first, last;
+    if (!w.visible(y, devMaxY, x, devMaxX, s, first, last)) return;
+    i32 e = w.decision(u32(first));
+    x += s * i32(w.minorSteps(u32(first)));
+    y += first;
+    yEnd = y + (last - first);
     const i32 straight = 2 * dx, diagonal = 2 * dx - 2 * dy;
-    unsigned phase = 0;
+    unsigned phase = unsigned(first) & 3;
     for (;;) {
         walkPixel(d, x, y, Dashed ? DashPattern[phase] : 0xFF);
         if (Dashed) phase = (phase + 1) & 3;

@@ -1,6 +1,9 @@
 // The device line and the dashed line, pixel by pixel, in both write modes.
 // With the window at the device (0 ... 719, 0 ... 695), origin 0 and scale
 // 1, Line and DashLine hand their ends to the raster unchanged.
+#include <algorithm>
+#include <cstdlib>
+
 #include "tests/support/backends.h"
 #include "tests/support/screen.h"
 
@@ -164,6 +167,72 @@ TEST_P(Raster, OffScreenPartsAreSkipped) {
             for (unsigned off = 174 * 90; off < 0x8000; ++off)
                 ASSERT_EQ(vram[off] | vram[0x8000 + off] | vram[0x10000 + off] | vram[0x18000 + off], 0)
                     << "a row below the screen was written";
+        }
+    }
+}
+
+// The pixels a plain Bresenham walk over the whole line puts on the screen:
+// from the left end when mostly horizontal (dashed: also when diagonal),
+// else from the upper end; the minor axis moves when the decision value is
+// positive; a dashed walk lights two pixels of every four.
+PixelSet walkedPixels(int x1, int y1, int x2, int y2, bool dashed) {
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool columns = dx > dy || (dashed && dx == dy);
+    if (columns ? x1 > x2 : y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int major = columns ? dx : dy, minor = columns ? dy : dx;
+    const int s = columns ? (y2 > y1 ? 1 : -1) : (x2 > x1 ? 1 : -1);
+    PixelSet lit;
+    int x = x1, y = y1, e = 2 * minor - major;
+    for (int k = 0; k <= major; ++k) {
+        if ((!dashed || (k & 3) < 2) && x >= 0 && x <= 719 && y >= 0 && y <= 695) lit.insert({x, y});
+        (columns ? x : y) += 1;
+        if (e > 0) {
+            (columns ? y : x) += s;
+            e += 2 * minor - 2 * major;
+        } else {
+            e += 2 * minor;
+        }
+    }
+    return lit;
+}
+
+// Lines whose ends lie thousands of pixels off the screen (each axis within
+// the 32767 that world coordinates span) draw the pixels of the whole walk
+// that fall on it, although only that part is walked.
+TEST_P(Raster, FarOffScreenLinesDrawWhatTheWholeWalkWould) {
+    struct FarLine {
+        const char* name;
+        int x1, y1, x2, y2;
+    };
+    const FarLine lines[] = {
+        {"shallow through the middle", 360 - 14800, 348 - 11600, 360 + 14800, 348 + 11600},
+        {"shallow rising", -15000, 10348, 15000, -9652},
+        {"steep through the middle", 360 - 4000, 348 - 15000, 360 + 4000, 348 + 15000},
+        {"steep leaning left", 15719, -16000, -14281, 15000},
+        {"nearly horizontal", -16000, 300, 16000, 340},
+        {"nearly vertical", 500, -16000, 470, 16000},
+        {"start on the screen", 100, 100, 32000, 7000},
+        {"end on the screen", -31000, -29000, 700, 690},
+        {"passing above the screen", -16000, -1000, 16000, -2},
+        {"passing the right edge", 700, -16000, 760, 16000},
+        {"crossing one corner", -1000, 680, 20, 32000},
+        // The decision value is zero where these enter: the row (column)
+        // must not move there yet.
+        {"a tie at the left edge", -500, 300, 500, 301},
+        {"a tie at the top edge", 200, -500, 201, 500},
+    };
+    // Device = world - window corner + origin: device and world coincide.
+    h->setWindow(-32768, -32768, 32767, 32767);
+    h->setOrigin(-32768, -32768);
+    for (const FarLine& c : lines) {
+        for (bool dashed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (dashed ? ", dashed" : ""));
+            testing_support::clearScreen(*h);
+            dashed ? h->dashLine(c.x1, c.y1, c.x2, c.y2) : h->line(c.x1, c.y1, c.x2, c.y2);
+            EXPECT_EQ(testing_support::litPixels(*h), walkedPixels(c.x1, c.y1, c.x2, c.y2, dashed));
         }
     }
 }
