@@ -72,52 +72,27 @@ struct Walk {
     }
 };
 
-// Mostly horizontal: one pixel per column from x to xEnd, the row moving by
-// s when the decision value is positive.
-template <bool Dashed>
-void walkColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
-    const Walk w{xEnd - x, dx, dy};
+// The walk along the major axis from major to majorEnd, the minor axis
+// moving by s when the decision value is positive: one pixel per column
+// (Columns, mostly horizontal) or per row.
+template <bool Dashed, bool Columns>
+void walk(Driver& d, i32 major, i32 minor, i32 majorEnd, i32 dMajor, i32 dMinor, i32 s) {
+    const Walk w{majorEnd - major, dMajor, dMinor};
     i32 first, last;
-    if (!w.visible(x, devMaxX, y, devMaxY, s, first, last)) return;
+    if (!w.visible(major, Columns ? devMaxX : devMaxY, minor, Columns ? devMaxY : devMaxX, s, first, last)) return;
     i32 e = w.decision(u32(first));
-    y += s * i32(w.minorSteps(u32(first)));
-    x += first;
-    xEnd = x + (last - first);
-    const i32 straight = 2 * dy, diagonal = 2 * dy - 2 * dx;
+    minor += s * i32(w.minorSteps(u32(first)));
+    major += first;
+    majorEnd = major + (last - first);
+    const i32 straight = 2 * dMinor, diagonal = 2 * dMinor - 2 * dMajor;
     unsigned phase = unsigned(first) & 3;
     for (;;) {
-        walkPixel(d, x, y, Dashed ? DashPattern[phase] : 0xFF);
+        walkPixel(d, Columns ? major : minor, Columns ? minor : major, Dashed ? DashPattern[phase] : 0xFF);
         if (Dashed) phase = (phase + 1) & 3;
-        if (x == xEnd) return;
-        ++x;
+        if (major == majorEnd) return;
+        ++major;
         if (e > 0) {
-            y += s;
-            e += diagonal;
-        } else {
-            e += straight;
-        }
-    }
-}
-
-// Mostly vertical: one pixel per row from y to yEnd.
-template <bool Dashed>
-void walkRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
-    const Walk w{yEnd - y, dy, dx};
-    i32 first, last;
-    if (!w.visible(y, devMaxY, x, devMaxX, s, first, last)) return;
-    i32 e = w.decision(u32(first));
-    x += s * i32(w.minorSteps(u32(first)));
-    y += first;
-    yEnd = y + (last - first);
-    const i32 straight = 2 * dx, diagonal = 2 * dx - 2 * dy;
-    unsigned phase = unsigned(first) & 3;
-    for (;;) {
-        walkPixel(d, x, y, Dashed ? DashPattern[phase] : 0xFF);
-        if (Dashed) phase = (phase + 1) & 3;
-        if (y == yEnd) return;
-        ++y;
-        if (e > 0) {
-            x += s;
+            minor += s;
             e += diagonal;
         } else {
             e += straight;
@@ -126,7 +101,7 @@ void walkRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
 }
 
 // The walks with both ends on the screen, the common case: the same pixels,
-// phases and bank-register write per pixel as walkColumns and walkRows, with
+// phases and bank-register write per pixel as walk, with
 // the row's address and the bit carried from pixel to pixel.
 template <bool Dashed>
 void screenColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
@@ -212,7 +187,7 @@ void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
             t = y1; y1 = y2; y2 = t;
         }
         i32 s = y1 > y2 ? -1 : 1;
-        if (checked) walkColumns<Dashed>(d, x1, y1, x2, dx, dy, s);
+        if (checked) walk<Dashed, true>(d, x1, y1, x2, dx, dy, s);
         else screenColumns<Dashed>(d, x1, y1, x2, dx, dy, s);
     } else {
         if (y1 > y2) {
@@ -220,7 +195,7 @@ void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
             t = y1; y1 = y2; y2 = t;
         }
         i32 s = x1 > x2 ? -1 : 1;
-        if (checked) walkRows<Dashed>(d, x1, y1, y2, dx, dy, s);
+        if (checked) walk<Dashed, false>(d, y1, x1, y2, dy, dx, s);
         else screenRows<Dashed>(d, x1, y1, y2, dx, dy, s);
     }
 }
