@@ -107,7 +107,9 @@ private:
 };
 
 // Runs the whole program, stopping at the first error.
-Outcome runAll(HostPool& pool, const Program& program) {
+}  // namespace
+
+Outcome runProgram(HostPool& pool, const Program& program, const StepObserver& observe) {
     Outcome o;
     host::Host* h = nullptr;
     try {
@@ -119,15 +121,19 @@ Outcome runAll(HostPool& pool, const Program& program) {
     if (!h) return o;
     Session s(*h);
     for (; o.step < program.steps.size(); ++o.step) {
+        if (observe) observe(o.step, *h, false);
         try {
             s.step(program.steps[o.step], pool.calls);
         } catch (const host::HostError& e) {
             o.error = e.what();
             return o;
         }
+        if (observe) observe(o.step, *h, true);
     }
     return o;
 }
+
+namespace {
 
 std::string hexByte(unsigned v) {
     static const char digits[] = "0123456789ABCDEF";
@@ -246,8 +252,6 @@ host::Host* HostPool::fresh(const Setup& setup) {
     entries_.push_back(std::move(e));
     return current_ = entries_.back()->host.get();
 }
-
-Outcome runProgram(HostPool& pool, const Program& program) { return runAll(pool, program); }
 
 Outcome runDiff(HostPool& pa, HostPool& pb, const Program& program) {
     Outcome o;

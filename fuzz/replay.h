@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,10 +58,13 @@ struct Outcome {
     bool ok() const { return error.empty(); }
 };
 
+// Called before (done false) and after (done true) each step on the host.
+using StepObserver = std::function<void(std::size_t step, host::Host& host, bool done)>;
+
 // Runs every step on one back end. Any host::HostError (a write outside the
 // driver's memory, a broken calling convention, the wrong bytes removed, a
 // runaway call) ends the run and is the outcome.
-Outcome runProgram(HostPool& pool, const Program& program);
+Outcome runProgram(HostPool& pool, const Program& program, const StepObserver& observe = {});
 
 // Runs every step on both back ends, comparing after each call the results
 // and the printed result line, the host buffers handed over, display memory,

@@ -4,11 +4,14 @@
 //   gmfuzz replay [--backend native|dos|diff] FILE...
 //                                runs each input as the fuzz target of that
 //                                mode does (diff when not given)
+//   gmfuzz profile FILE          runs an input on the DOS image and prints
+//                                the instructions each step took
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,8 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: gmfuzz seeds DIR SCRIPT...\n"
     "       gmfuzz show FILE...\n"
-    "       gmfuzz replay [--backend native|dos|diff] FILE...\n";
+    "       gmfuzz replay [--backend native|dos|diff] FILE...\n"
+    "       gmfuzz profile FILE\n";
 
 bool slurp(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -105,6 +109,41 @@ int replay(std::vector<std::string> args) {
     }
 }
 
+int profile(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::string bytes;
+    if (!slurp(args[0], bytes)) return 2;
+    try {
+        fuzz::HostPool pool("dos");
+        const fuzz::Program p = fuzz::decode(asBytes(bytes));
+        const std::vector<std::string> lines = [&] {
+            std::vector<std::string> v;
+            std::istringstream in(fuzz::describe(p));
+            for (std::string line; std::getline(in, line);)
+                if (line.empty() || line[0] != '@') v.push_back(line);
+            return v;
+        }();
+        std::uint64_t before = 0;
+        const fuzz::Outcome o = fuzz::runProgram(pool, p, [&](std::size_t step, host::Host& h, bool done) {
+            h.backend().setCountingInstructions(true);
+            if (!done) {
+                before = h.backend().instructionsExecuted();
+                return;
+            }
+            std::printf("%10llu  %s\n", static_cast<unsigned long long>(h.backend().instructionsExecuted() - before),
+                        step < lines.size() ? lines[step].c_str() : "");
+        });
+        if (!o.ok()) std::cout << "step " << o.step + 1 << ": " << o.error << "\n";
+        return o.ok() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::cerr << "gmfuzz: " << e.what() << "\n";
+        return 2;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +156,7 @@ int main(int argc, char** argv) {
     if (command == "seeds") return seeds(args);
     if (command == "show") return show(args);
     if (command == "replay") return replay(args);
+    if (command == "profile") return profile(args);
     std::cerr << "gmfuzz: no command " << command << "\n" << kUsage;
     return 2;
 }
