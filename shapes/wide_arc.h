@@ -43,9 +43,13 @@ void DrawWideArc(Driver& d, Pen& pen, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i1
     t.ResetSpans();
     WalkArc(t, cx, cy, a);
     const auto& s = d.st;
-    for (u16 k = 0; k < t.rows(); ++k) {
+    // Rows the walks did not reach hold the empty pair (lo > hi) and are
+    // passed over; tested against the window alone, the pair saturated at
+    // the 16-bit limits would pass for a whole row.
+    const u16 end = u16(t.lastTouched() + 1);
+    for (u16 k = t.firstTouched(); k < end && k < t.rows(); ++k) {
         const SpanPair p = t.row(k);
-        if (p.lo > s.winXMax || p.hi < s.winXMin) continue;
+        if (p.lo > p.hi || p.lo > s.winXMax || p.hi < s.winXMin) continue;
         const i16 y = i16(s.winYMin + k);
         pen.line(p.lo, y, p.hi, y);
     }

@@ -116,6 +116,16 @@ TEST_P(WideArcs, RowsAreCutByTheWindow) {
     EXPECT_EQ(litPixels(*h), runs({{103, 104, 104}, {104, 103, 104}, {105, 101, 104}, {106, 101, 104}, {107, 101, 101}}));
 }
 
+// A window over the whole 16-bit range: the rows the ring does not reach
+// stay empty, though their empty pair is saturated at the limits.
+TEST_P(WideArcs, TheWidestWindowDrawsTheRingAlone) {
+    h->setWindow(-32768, -32768, 32767, 32767);
+    // World (x, y) is device (x + 32768, y + 32768): the quarter ring of
+    // QuarterRing at the same device place.
+    h->wideArc(-32668, -32668, -32658, -32668, -32668, -32658, 5, 3);
+    EXPECT_EQ(litPixels(*h), runs(kQuarterRing));
+}
+
 TEST_P(WideArcs, OnlyRowsOfTheTableAtALargerScale) {
     // At scale 2 the window is twice the device's height, but the table
     // holds world rows 0 ... 695 only: the ring's rows below are dropped.
