@@ -2,8 +2,8 @@
 // input on the native build, GM_FUZZ_MODE_dos on the DOS image under the
 // emulator, GM_FUZZ_MODE_diff on both, compared after every call. A finding
 // prints the program and aborts, so that libFuzzer keeps the input. At exit
-// the process prints how many entry calls it made, and appends the figures
-// to the file GMFUZZ_CALLS names, for summing over workers and forks.
+// the process prints how many entry calls it made; it also appends them, as
+// it goes, to the file GMFUZZ_CALLS names, for summing over workers and forks.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,20 +41,38 @@ void onDosBlock(std::uint32_t linear) {
 std::unique_ptr<fuzz::HostPool> nativePool, dosPool;
 std::uint64_t inputs = 0;
 
+// The figures so far, and those already written to the GMFUZZ_CALLS file.
+struct Counts {
+    std::uint64_t inputs = 0, native = 0, dos = 0;
+};
+Counts reported;
+
+Counts now() { return {inputs, nativePool ? nativePool->calls : 0, dosPool ? dosPool->calls : 0}; }
+
+// Appends what was counted since the last line, one line MODE INPUTS NATIVE
+// DOS: every so often and at exit, so that a process killed for a finding
+// or a timeout loses little of its count. The lines add up.
+void appendCounts() {
+    const Counts c = now();
+    const char* path = std::getenv("GMFUZZ_CALLS");
+    if (!path || !*path || c.inputs == reported.inputs) return;
+    if (std::FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%s %llu %llu %llu\n", kMode, static_cast<unsigned long long>(c.inputs - reported.inputs),
+                     static_cast<unsigned long long>(c.native - reported.native),
+                     static_cast<unsigned long long>(c.dos - reported.dos));
+        std::fclose(f);
+    }
+    reported = c;
+}
+
 struct Report {
     ~Report() {
         if (!inputs) return;
-        const auto native = static_cast<unsigned long long>(nativePool ? nativePool->calls : 0);
-        const auto dos = static_cast<unsigned long long>(dosPool ? dosPool->calls : 0);
+        const Counts c = now();
         std::fprintf(stderr, "gmfuzz %s: %llu inputs, %llu entry calls on native, %llu on dos\n", kMode,
-                     static_cast<unsigned long long>(inputs), native, dos);
-        // One line a process: MODE INPUTS NATIVE DOS.
-        if (const char* path = std::getenv("GMFUZZ_CALLS"); path && *path) {
-            if (std::FILE* f = std::fopen(path, "a")) {
-                std::fprintf(f, "%s %llu %llu %llu\n", kMode, static_cast<unsigned long long>(inputs), native, dos);
-                std::fclose(f);
-            }
-        }
+                     static_cast<unsigned long long>(c.inputs), static_cast<unsigned long long>(c.native),
+                     static_cast<unsigned long long>(c.dos));
+        appendCounts();
     }
 } report;
 
@@ -72,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     previousBlock = 0;
     const fuzz::Outcome o = kNative && kDos ? fuzz::runDiff(*nativePool, *dosPool, program)
                                             : fuzz::runProgram(kNative ? *nativePool : *dosPool, program);
+    const Counts c = now();
+    if (c.native + c.dos - reported.native - reported.dos >= 50000) appendCounts();
     if (o.ok()) return 0;
+    appendCounts();
     std::fprintf(stderr, "\ngmfuzz %s finding at step %zu: %s\nThe program:\n%s\n", kMode, o.step + 1,
                  o.error.c_str(), fuzz::describe(program).c_str());
     std::abort();
