@@ -99,9 +99,9 @@ fuzz: fuzz-build
 	  -fork=$(FUZZ_JOBS) -ignore_crashes=1 -max_total_time=$(FUZZ_TIME) -timeout=30 -rss_limit_mb=4096 \
 	  -artifact_prefix=findings/ corpus $(CURDIR)/fuzz/corpus $(CURDIR)/fuzz/findings \
 	  > fuzz.log 2>&1; echo "libFuzzer exited with $$?; its log: $(FUZZ_OUT)/fuzz.log"
-	@awk '{ n++; inputs += $$2; native += $$3; dos += $$4 } END { \
-	  printf "gmfuzz $(FUZZ_MODE): %d processes, %d inputs, %d entry calls on native, %d on dos\n", \
-	  n, inputs, native, dos }' $(FUZZ_OUT)/calls.txt
+	@awk '{ inputs += $$2; native += $$3; dos += $$4 } END { \
+	  printf "gmfuzz $(FUZZ_MODE): %d inputs, %d entry calls on native, %d on dos\n", inputs, native, dos }' \
+	  $(FUZZ_OUT)/calls.txt
 	@if ls $(FUZZ_OUT)/findings/* >/dev/null 2>&1; then \
 	  echo "Findings (replay one with $(FUZZ_BUILD)/fuzz/gmfuzz replay FILE):"; ls $(FUZZ_OUT)/findings; exit 1; \
 	else echo "No findings."; fi
