@@ -1,6 +1,7 @@
 // The fuzz input format: what given bytes decode to, that encoding a program
 // and decoding it again gives the same program, and that a call script
 // becomes the calls gmhost would make of it.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -184,6 +185,40 @@ TEST(FuzzProgram, ASeedDrawsWhatItsScriptDraws) {
         ASSERT_NE(pool.current(), nullptr);
         const std::uint8_t* vram = pool.current()->pc().adapter().vram();
         EXPECT_TRUE(std::string(vram, vram + sim::Adapter::kDisplayBytes) == expected) << "display memory differs";
+    }
+}
+
+// A pool's host, reused for another program (and for another setup in
+// between), leaves what a fresh pool's leaves.
+TEST(FuzzProgram, AReusedHostLeavesWhatAFreshOneLeaves) {
+    const char* first =
+        "OpenDisplay out 5 out\n"
+        "SetWindow -100 -100 2000 2000\n"
+        "SetScale 3\n"
+        "FillRect 0 0 900 900\n"
+        "PushState\n"
+        "CloseDisplay\n";
+    const char* other = "@dosfree 1024\nOpenDisplay out 2 out\nXorMode\nGrid 7\n";
+    const char* second =
+        "OpenDisplay out 1 out\n"
+        "GetScale\n"
+        "Oval 300 300 200 100 0\n"
+        "StrokeAt \"reuse\" 10 400 3\n"
+        "PopState\n"
+        "Line 0 0 719 695\n";
+    for (const std::string& backend : testing_support::backendNames()) {
+        SCOPED_TRACE(backend);
+        fuzz::HostPool fresh(backend), reused(backend);
+        ASSERT_TRUE(fuzz::runProgram(fresh, fuzz::fromScript(second, "second")).ok());
+        ASSERT_TRUE(fuzz::runProgram(reused, fuzz::fromScript(first, "first")).ok());
+        ASSERT_TRUE(fuzz::runProgram(reused, fuzz::fromScript(other, "other")).ok());
+        ASSERT_TRUE(fuzz::runProgram(reused, fuzz::fromScript(second, "second")).ok());
+        host::Host& a = *fresh.current();
+        host::Host& b = *reused.current();
+        EXPECT_TRUE(std::equal(a.pc().ram(), a.pc().ram() + sim::kMemorySize, b.pc().ram())) << "memory differs";
+        const std::uint8_t* va = a.pc().adapter().vram();
+        const std::uint8_t* vb = b.pc().adapter().vram();
+        EXPECT_TRUE(std::equal(va, va + sim::Adapter::kDisplayBytes, vb)) << "display memory differs";
     }
 }
 
