@@ -9,20 +9,23 @@ namespace gm {
 namespace {
 
 // What each raster does to a byte under a mask and to a run of whole bytes.
-// The write mode, taken once per rectangle, matters to the fill alone.
+// The fill follows the write mode: in OR mode its combine step,
+// (old AND NOT mask) XOR mask, sets the masked pixels; in XOR mode it
+// inverts them, as the invert raster does. The mode is taken once per
+// rectangle.
 struct ClearBytes {
-    static void masked(Driver& d, u16 off, u8 m, WriteMode) { d.io.fbWrite(off, u8(d.io.fbRead(off) & ~m)); }
-    static void whole(Driver& d, u16 off, u16 n, WriteMode) { d.io.fbFillBytes(off, n, 0x00); }
+    static void masked(Driver& d, u16 off, u8 m) { d.io.fbWrite(off, u8(d.io.fbRead(off) & ~m)); }
+    static void whole(Driver& d, u16 off, u16 n) { d.io.fbFillBytes(off, n, 0x00); }
 };
 
 struct InvertBytes {
-    static void masked(Driver& d, u16 off, u8 m, WriteMode) { d.io.fbWrite(off, u8(d.io.fbRead(off) ^ m)); }
-    static void whole(Driver& d, u16 off, u16 n, WriteMode) { d.io.fbInvertBytes(off, n); }
+    static void masked(Driver& d, u16 off, u8 m) { d.io.fbWrite(off, u8(d.io.fbRead(off) ^ m)); }
+    static void whole(Driver& d, u16 off, u16 n) { d.io.fbInvertBytes(off, n); }
 };
 
-struct FillBytes {
-    static void masked(Driver& d, u16 off, u8 m, WriteMode mode) { Combine(d, off, m, mode); }
-    static void whole(Driver& d, u16 off, u16 n, WriteMode mode) { CombineRun(d, off, n, mode); }
+struct SetBytes {
+    static void masked(Driver& d, u16 off, u8 m) { d.io.fbWrite(off, u8(d.io.fbRead(off) | m)); }
+    static void whole(Driver& d, u16 off, u16 n) { d.io.fbFillBytes(off, n, 0xFF); }
 };
 
 // Cuts a device rectangle to the screen; false when nothing of it is on it.
@@ -42,12 +45,11 @@ bool onScreenPart(u16& ux1, u16& uy1, u16& ux2, u16& uy2) {
 template <class Bytes>
 void rows(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
     FrameCursor c{PixelAddress(d, x1, y1), d.bankShadow};
-    const WriteMode mode = d.mode;
     const u16 span = u16((x2 >> 3) - (x1 >> 3));  // bytes after the first
     const u8 left = LeftMask[x1 & 7], right = RightMask[x2 & 7];
     if (span == 0) {
         for (u16 y = y1;; ++y) {
-            Bytes::masked(d, c.offset, u8(left & right), mode);
+            Bytes::masked(d, c.offset, u8(left & right));
             if (y == y2) return;
             RowDown(d, c);
         }
@@ -58,10 +60,19 @@ void rows(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
     const bool maskLeft = (x1 & 7) != 0, maskRight = (x2 & 7) != 7;
     const u16 runFrom = maskLeft ? 1 : 0;
     const u16 runBytes = u16(span + 1 - runFrom - (maskRight ? 1 : 0));
+    if (!maskLeft && !maskRight) {
+        // Whole bytes only, as for the full width: the loop keeps little
+        // enough in registers that the block store costs no spills.
+        for (u16 y = y1;; ++y) {
+            Bytes::whole(d, c.offset, runBytes);
+            if (y == y2) return;
+            RowDown(d, c);
+        }
+    }
     for (u16 y = y1;; ++y) {
-        if (maskLeft) Bytes::masked(d, c.offset, left, mode);
-        if (maskRight) Bytes::masked(d, u16(c.offset + span), right, mode);
-        if (runBytes) Bytes::whole(d, u16(c.offset + runFrom), runBytes, mode);
+        if (maskLeft) Bytes::masked(d, c.offset, left);
+        if (maskRight) Bytes::masked(d, u16(c.offset + span), right);
+        if (runBytes) Bytes::whole(d, u16(c.offset + runFrom), runBytes);
         if (y == y2) return;
         RowDown(d, c);
     }
@@ -73,7 +84,7 @@ void column(Driver& d, u16 x, u16 y1, u16 y2) {
     FrameCursor c{PixelAddress(d, x, y1), d.bankShadow};
     const u8 bit = BitMask[x & 7];
     for (u16 y = y1;; ++y) {
-        Bytes::masked(d, c.offset, bit, d.mode);
+        Bytes::masked(d, c.offset, bit);
         if (y == y2) return;
         RowDown(d, c);
     }
@@ -114,7 +125,8 @@ void DeviceInvertRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
 void DeviceFillRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
     if (!onScreenPart(x1, y1, x2, y2)) return;
     if (x1 == x2) DeviceLine(d, x1, y1, x1, y2);
-    else rows<FillBytes>(d, x1, y1, x2, y2);
+    else if (d.mode.clear) rows<SetBytes>(d, x1, y1, x2, y2);
+    else rows<InvertBytes>(d, x1, y1, x2, y2);
 }
 
 void ClearRect(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) { rectangle(d, x1, y1, x2, y2, Raster::Clear); }
