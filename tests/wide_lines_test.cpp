@@ -260,8 +260,8 @@ std::vector<std::array<i16, 4>> everyLine(i16 xMax, i16 yMax, i16 x1, i16 y1, i1
 }  // namespace
 
 // At coarse scales many lines of a 45-degree fill land on the same device
-// pixels; the band is still exactly what drawing each of its lines gives,
-// in either mode.
+// pixels, and in a band wider than the window most lines miss it; the band
+// is still exactly what drawing each of its lines gives, in either mode.
 TEST_P(WideLines, DiagonalFillAtCoarseScalesIsEveryLineDrawn) {
     struct Case {
         host::u16 scale;
@@ -272,6 +272,9 @@ TEST_P(WideLines, DiagonalFillAtCoarseScalesIsEveryLineDrawn) {
         {3, false, 30, 40, 630, 640, 301}, {3, true, 30, 40, 630, 640, 301},
         {5, true, 100, 1500, 1300, 300, 401}, {2, true, 50, 50, 450, 450, 129},
         {7, false, 4000, 100, 100, 4000, 999},
+        // Bands far wider than the window: most of their lines miss it.
+        {1, true, 300, 200, 340, 240, 4001}, {2, true, 900, 100, 700, 300, 6001},
+        {1, true, 0, 660, 30, 690, 101},  // lines through the window's lower left corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("scale " + std::to_string(c.scale) + (c.xorMode ? ", XOR" : ", OR") + ", width " +
