@@ -4,9 +4,13 @@
 // checks: no write outside the driver's memory, no broken calling
 // convention, no runaway call, and the same results, host buffers, display
 // memory, trace and driver memory on both. See docs/fuzzing.md.
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
