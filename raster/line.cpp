@@ -175,6 +175,15 @@ void screenRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
     }
 }
 
+// Exchanges the two ends of a line.
+void swapEnds(i32& x1, i32& y1, i32& x2, i32& y2) {
+    const i32 x = x1, y = y1;
+    x1 = x2;
+    y1 = y2;
+    x2 = x;
+    y2 = y;
+}
+
 // Runs a Bresenham walk from the left end (dx >= dy) or the upper end,
 // checking each pixel only when an end lies off the screen.
 template <bool Dashed>
@@ -182,18 +191,12 @@ void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
     i32 dx = absDiff(x1, x2), dy = absDiff(y1, y2);
     bool checked = !inside(x1, y1) || !inside(x2, y2);
     if (dx >= dy && (Dashed || dx > dy)) {
-        if (x1 > x2) {
-            i32 t = x1; x1 = x2; x2 = t;
-            t = y1; y1 = y2; y2 = t;
-        }
+        if (x1 > x2) swapEnds(x1, y1, x2, y2);
         i32 s = y1 > y2 ? -1 : 1;
         if (checked) walk<Dashed, true>(d, x1, y1, x2, dx, dy, s);
         else screenColumns<Dashed>(d, x1, y1, x2, dx, dy, s);
     } else {
-        if (y1 > y2) {
-            i32 t = x1; x1 = x2; x2 = t;
-            t = y1; y1 = y2; y2 = t;
-        }
+        if (y1 > y2) swapEnds(x1, y1, x2, y2);
         i32 s = x1 > x2 ? -1 : 1;
         if (checked) walk<Dashed, false>(d, y1, x1, y2, dy, dx, s);
         else screenRows<Dashed>(d, x1, y1, y2, dx, dy, s);
@@ -286,10 +289,7 @@ void DeviceLine(Driver& d, u16 ux1, u16 uy1, u16 ux2, u16 uy2) {
         return;
     }
     if (absDiff(x1, x2) == absDiff(y1, y2)) {
-        if (y2 < y1) {
-            i32 t = x1; x1 = x2; x2 = t;
-            t = y1; y1 = y2; y2 = t;
-        }
+        if (y2 < y1) swapEnds(x1, y1, x2, y2);
         diagonal(d, x1, y1, y2, x2 > x1 ? 1 : -1);
         return;
     }
