@@ -7,8 +7,8 @@
 //   y >> 2   row within its quarter: 90 bytes a step
 #pragma once
 
-#include "driver/state.h"
-#include "driver/types.h"
+#include "core/state.h"
+#include "core/types.h"
 
 namespace gm {
 

@@ -1,7 +1,7 @@
 // Switching the adapter between the host's text mode and 720 x 696 graphics.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -2,7 +2,7 @@
 // the entry thunks, and the texts at their fixed places in the image.
 #include "driver/entries.h"
 #include "driver/load_entry.h"
-#include "driver/texts.h"
+#include "core/texts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The calls that read or save the drawing state as a whole.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

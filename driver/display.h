@@ -2,11 +2,10 @@
 // the ScaleTable and the 16 KB WorkBuffer.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 
-inline constexpr u16 kWorkBufferParas = 0x400;
 inline constexpr u8 kNoMemory = 8;
 
 // The host's error byte during one call: the first failure reported stays,

@@ -3,7 +3,7 @@
 // bytes the entry removes.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

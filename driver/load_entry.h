@@ -1,7 +1,7 @@
 // The load handshake: the host passes a LoadBlock and learns the entry table.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -1,7 +1,7 @@
 // Lines three device pixels wide at scales 1 and 2, plain lines beyond.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

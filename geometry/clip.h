@@ -1,7 +1,7 @@
 // Cutting segments to the world window (Cohen-Sutherland).
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -1,7 +1,7 @@
 // Solid and dashed lines in world coordinates, clipped to the window.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -2,7 +2,7 @@
 // the current position.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -1,7 +1,7 @@
 // Dot grids over the window, point lists, and single plotted points.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -1,7 +1,7 @@
 // Solid rectangles: cleared, filled (by the write mode) and inverted.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -7,7 +7,7 @@
 
 #include "driver/entries.h"
 #include "driver/load_entry.h"
-#include "driver/texts.h"
+#include "core/texts.h"
 #include "host/backend.h"
 
 namespace host {

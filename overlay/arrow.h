@@ -3,7 +3,7 @@
 // bit; in the patterns, # is a pixel set, o a pixel cleared, . one kept.
 #pragma once
 
-#include "driver/types.h"
+#include "core/types.h"
 
 namespace gm {
 

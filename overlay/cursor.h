@@ -2,7 +2,7 @@
 // crosshair of two inverted one-pixel-wide rectangles.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

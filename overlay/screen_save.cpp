@@ -1,7 +1,6 @@
 #include "overlay/screen_save.h"
 
 #include "adapter/frame_buffer.h"
-#include "driver/display.h"
 
 namespace gm {
 

@@ -2,7 +2,7 @@
 // and back, in device coordinates, whole bytes a row at a time.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

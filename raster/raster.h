@@ -3,7 +3,7 @@
 // the screen are skipped.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -1,7 +1,7 @@
 // The OR/XOR write mode that the combining rasters follow.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -3,7 +3,7 @@
 // side of the centre along the long axis, joined by straight sides.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -2,7 +2,7 @@
 // iteration counts, no floating point.
 #pragma once
 
-#include "driver/types.h"
+#include "core/types.h"
 
 namespace gm {
 

@@ -3,7 +3,7 @@
 // winYMin + k as two little-endian signed words: lo, then hi.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

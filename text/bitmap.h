@@ -2,7 +2,7 @@
 // to the window by whole rows and whole bytes.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -3,7 +3,7 @@
 // bottom; bit 7 is the leftmost pixel. Built from text/bitmap_font_sheet.h.
 #pragma once
 
-#include "driver/types.h"
+#include "core/types.h"
 #include "text/bitmap_font_sheet.h"
 #include "text/font_source.h"
 

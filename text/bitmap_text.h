@@ -1,7 +1,7 @@
 // Text in the 8 x 8 bitmap font, and the identification line.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 #include "text/text_string.h"
 
 namespace gm {

@@ -3,7 +3,7 @@
 // the image carries only the tables.
 #pragma once
 
-#include "driver/types.h"
+#include "core/types.h"
 
 namespace gm::font_source {
 

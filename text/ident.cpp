@@ -1,4 +1,4 @@
-#include "driver/texts.h"
+#include "core/texts.h"
 #include "text/bitmap_text.h"
 
 namespace gm {

@@ -9,7 +9,7 @@
 // The driver draws from StrokeCodes, the same lists with one byte a word.
 #pragma once
 
-#include "driver/types.h"
+#include "core/types.h"
 #include "text/font_source.h"
 #include "text/stroke_glyphs.h"
 

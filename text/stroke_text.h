@@ -2,7 +2,7 @@
 // at size 1 and scale 1 handed to the bitmap font.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 #include "text/text_string.h"
 
 namespace gm {

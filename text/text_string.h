@@ -3,7 +3,7 @@
 // entries copy theirs.
 #pragma once
 
-#include "driver/state.h"
+#include "core/state.h"
 
 namespace gm {
 

@@ -30,7 +30,7 @@
 // (or emulated) hardware with a few instructions per member.
 #pragma once
 
-#include "driver/types.h"
+#include "core/types.h"
 
 namespace gm {
 

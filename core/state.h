@@ -1,10 +1,13 @@
 // The driver's one state record and its initial values, as loaded.
 #pragma once
 
-#include "driver/platform.h"
-#include "driver/types.h"
+#include "core/platform.h"
+#include "core/types.h"
 
 namespace gm {
+
+// The WorkBuffer's size: 16 KB, in paragraphs.
+inline constexpr u16 kWorkBufferParas = 0x400;
 
 // The state that PushState saves and PopState brings back.
 struct PushedState {
