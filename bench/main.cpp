@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/primitives.h"
 #include "bench/scenes.h"
 #include "host/host.h"
 #ifdef GM_BENCH_CAIRO
@@ -182,8 +183,15 @@ int main(int argc, char** argv) {
     bool table = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--table") == 0) table = true;
-        else args.push_back(argv[i]);
+        if (std::strcmp(argv[i], "--table") == 0) {
+            table = true;
+        } else if (std::strcmp(argv[i], "--primitives") == 0) {
+            // The primitives' table alone: a few seconds.
+            primitives::printTable();
+            return 0;
+        } else {
+            args.push_back(argv[i]);
+        }
     }
     // The table's defaults come first, so that flags given after them win.
     std::string filter = "--benchmark_filter=^Scene/", repetitions = "--benchmark_repetitions=5",
@@ -199,6 +207,9 @@ int main(int argc, char** argv) {
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
         printTable(collector.results, collector.repetitions);
+        std::printf("\nPrimitives: single calls, the DOS image's instructions per unit of work "
+                    "(`gmbench --primitives` prints this table alone).\n\n");
+        primitives::printTable();
     }
     benchmark::Shutdown();
     return 0;

@@ -1,0 +1,184 @@
+#include "bench/primitives.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "bench/scenes.h"
+
+namespace primitives {
+
+namespace {
+
+using Call = std::function<void(host::Host&)>;
+using host::Host;
+using host::i16;
+using host::u16;
+using host::u8;
+
+// A call that needs nothing prepared.
+std::function<Call(Host&)> just(Call call) {
+    return [call](Host&) { return call; };
+}
+
+Call line(i16 x1, i16 y1, i16 x2, i16 y2) {
+    return [=](Host& h) { h.line(x1, y1, x2, y2); };
+}
+
+// 20 lines of 50 characters at x = 19 (off the byte boundary), each line one TextAt.
+Call bitmapText(Host& h) {
+    const host::Far line = h.putText("The quick brown fox jumps over the lazy dog, 12345");
+    return [line](Host& h) {
+        for (int row = 0; row < 20; ++row) h.textAt(line, 19, i16(40 + 12 * row));
+    };
+}
+
+// A 64 x 64 pattern of 8 bytes a row, drawn at the current position (0, 0).
+std::function<Call(Host&)> bitmap(u16 orient) {
+    return [orient](Host& h) -> Call {
+        std::vector<u8> bits(8 * 64);
+        for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = u8(i * 37 + (i >> 3) * 11);
+        const host::Far at = h.putBytes(bits);
+        return [at, orient](Host& h) { h.putBitmap(at, 64, 8, 0, 0, 63, 63, orient); };
+    };
+}
+
+const std::vector<Primitive> table = {
+    //  call                                     unit         counted            units     hand   target
+    {"NullEntry 1 2 3", "call", Units::Fixed, 1, 6, 30, just([](Host& h) { h.nullEntry(1, 2, 3); })},
+    {"Line 100 0 100 695 (vertical)", "pixel", Units::PixelsSet, 0, 2.75, 5.5, just(line(100, 0, 100, 695))},
+    {"Line 0 0 695 695 (45°)", "pixel", Units::PixelsSet, 0, 4.75, 9.5, just(line(0, 0, 695, 695))},
+    {"Line 10 300 710 400 (shallow)", "pixel", Units::PixelsSet, 0, 8.8, 17.6, just(line(10, 300, 710, 400))},
+    {"Line 300 20 400 670 (steep)", "pixel", Units::PixelsSet, 0, 10.4, 20.7, just(line(300, 20, 400, 670))},
+    {"DashLine 10 300 710 400", "step", Units::Fixed, 701, 10.3, 20.6,
+     just([](Host& h) { h.dashLine(10, 300, 710, 400); })},
+    {"FillRect 0 0 719 695 in XOR mode", "pixel", Units::Fixed, 720.0 * 696, 0.04, 0.08,
+     [](Host& h) -> Call {
+         h.xorMode();
+         return [](Host& h) { h.fillRect(0, 0, 719, 695); };
+     }},
+    {"TextAt of 50 characters at x = 19, 20 rows", "character", Units::Fixed, 1000, 92, 184, bitmapText},
+    {"PutBitmap 64 x 64, orientation 0", "pixel", Units::Fixed, 64 * 64, 0.37, 0.74, bitmap(0)},
+    {"PutBitmap 64 x 64, orientation 1", "pixel", Units::Fixed, 64 * 64, 1.12, 2.24, bitmap(1)},
+    {"SaveRect 0 100 719 279", "byte", Units::Fixed, 90 * 180, 0.35, 0.70,
+     just([](Host& h) { h.saveRect(0, 100, 719, 279); })},
+    {"Oval 360 348 200 200 1 (filled circle)", "pixel", Units::PixelsSet, 0, 0.14, 0.28,
+     just([](Host& h) { h.oval(360, 348, 200, 200, 1); })},
+    {"WideLine 100 150 620 450 31 1", "pixel", Units::PixelsSet, 0, 0.74, 1.5,
+     just([](Host& h) { h.wideLine(100, 150, 620, 450, 31, 1); })},
+    {"StrokeAt \"Stroke text, size 4\" 20 300 4", "pixel", Units::PixelsSet, 0, 17, 34,
+     [](Host& h) -> Call {
+         const host::Far text = h.putText("Stroke text, size 4");
+         return [text](Host& h) { h.strokeAt(text, 20, 300, 4); };
+     }},
+};
+
+double pixelsSet(const Host& h) {
+    double n = 0;
+    for (unsigned y = 0; y < unsigned(scenes::kHeight); ++y)
+        for (unsigned x = 0; x < unsigned(scenes::kWidth); ++x) n += h.pixel(x, y);
+    return n;
+}
+
+// The instructions of one call on a fresh host.
+std::uint64_t counted(Host& h, const Call& call) {
+    h.backend().setCountingInstructions(true);
+    const std::uint64_t before = h.backend().instructionsExecuted();
+    call(h);
+    const std::uint64_t executed = h.backend().instructionsExecuted() - before;
+    h.backend().setCountingInstructions(false);
+    return executed;
+}
+
+std::uint64_t nullEntryInstructions() {
+    std::string why;
+    auto backend = host::makeDosBackend(why);
+    if (!backend) return 0;
+    auto h = scenes::openHost(std::move(backend));
+    return counted(*h, [](Host& h) { h.nullEntry(1, 2, 3); });
+}
+
+// The fastest of a few runs of enough calls to fill about 20 ms.
+double nativeNanoseconds(const Primitive& p) {
+    auto h = scenes::openHost(host::makeNativeBackend());
+    const Call call = p.prepare(*h);
+    using Clock = std::chrono::steady_clock;
+    int calls = 1;
+    double best = 1e30;
+    for (int run = 0; run < 7; ++run) {
+        const auto start = Clock::now();
+        for (int i = 0; i < calls; ++i) call(*h);
+        const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+        best = std::min(best, ns / calls);
+        if (ns < 2e7 && run < 2) calls = std::max(calls, int(2e7 / std::max(ns / calls, 1.0)));
+    }
+    return best;
+}
+
+std::string figure(double v) {
+    char text[32];
+    if (v >= 100) std::snprintf(text, sizeof text, "%.0f", v);
+    else if (v >= 10) std::snprintf(text, sizeof text, "%.1f", v);
+    else std::snprintf(text, sizeof text, "%.3g", v);
+    return text;
+}
+
+std::string duration(double ns) {
+    char text[32];
+    if (ns < 1e3) std::snprintf(text, sizeof text, "%.0f ns", ns);
+    else if (ns < 1e6) std::snprintf(text, sizeof text, "%.1f µs", ns / 1e3);
+    else std::snprintf(text, sizeof text, "%.2f ms", ns / 1e6);
+    return text;
+}
+
+}  // namespace
+
+const std::vector<Primitive>& all() { return table; }
+
+Measured measure(const Primitive& p) {
+    Measured m;
+    std::string why;
+    if (auto backend = host::makeDosBackend(why)) {
+        auto h = scenes::openHost(std::move(backend));
+        const Call call = p.prepare(*h);
+        const std::uint64_t executed = counted(*h, call);
+        const bool isNull = p.call.rfind("NullEntry", 0) == 0;
+        const std::uint64_t fixed = isNull ? 0 : nullEntryInstructions();
+        m.units = p.counted == Units::PixelsSet ? pixelsSet(*h) : p.units;
+        m.dosPerUnit = double(executed - std::min(executed, fixed)) / std::max(m.units, 1.0);
+    } else {
+        std::fprintf(stderr, "DOS image not measured: %s\n", why.c_str());
+    }
+    if (p.counted == Units::PixelsSet && m.dosPerUnit < 0) {
+        auto h = scenes::openHost(host::makeNativeBackend());
+        p.prepare(*h)(*h);
+        m.units = pixelsSet(*h);
+    } else if (p.counted == Units::Fixed) {
+        m.units = p.units;
+    }
+    m.nativeNs = nativeNanoseconds(p);
+    return m;
+}
+
+bool printTable() {
+    std::printf("| call | unit | units | DOS x86 / unit | hand | target | met | native per call |\n");
+    std::printf("|---|---|--:|--:|--:|--:|:-:|--:|\n");
+    bool allMet = true;
+    for (const Primitive& p : table) {
+        const Measured m = measure(p);
+        const bool measured = m.dosPerUnit >= 0, met = measured && m.dosPerUnit <= p.target;
+        allMet = allMet && met;
+        std::printf("| %s | %s | %.0f | %s | %s | ≤ %s | %s | %s |\n", p.call.c_str(), p.unit.c_str(), m.units,
+                    measured ? figure(m.dosPerUnit).c_str() : "–", figure(p.hand).c_str(),
+                    figure(p.target).c_str(), measured ? (met ? "yes" : "no") : "–", duration(m.nativeNs).c_str());
+        std::fflush(stdout);
+    }
+    std::printf("\nDOS x86 / unit: the instructions the emulator counts for the one call, less a NullEntry's "
+                "(all but its own row), over its units; lower is better. hand: an estimate for careful "
+                "hand-written real-mode code making the same port writes; the target is twice that. "
+                "Native: the fastest of 7 runs, lower is better.\n");
+    return allMet;
+}
+
+}  // namespace primitives
