@@ -296,6 +296,8 @@ void DeviceLine(Driver& d, u16 ux1, u16 uy1, u16 ux2, u16 uy2) {
     bresenham<false>(d, x1, y1, x2, y2);
 }
 
+void DeviceSpan(Driver& d, u16 x1, u16 x2, u16 y) { span(d, sx(x1), sx(x2), sx(y)); }
+
 void DeviceDashLine(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
     bresenham<true>(d, sx(x1), sx(y1), sx(x2), sx(y2));
 }
