@@ -253,7 +253,7 @@ host::Host* HostPool::fresh(const Setup& setup) {
     return current_ = entries_.back()->host.get();
 }
 
-Outcome runDiff(HostPool& pa, HostPool& pb, const Program& program) {
+Outcome runDiff(HostPool& pa, HostPool& pb, const Program& program, const StepRecorder& record) {
     Outcome o;
     host::Host *ha = nullptr, *hb = nullptr;
     try {
@@ -297,6 +297,11 @@ Outcome runDiff(HostPool& pa, HostPool& pb, const Program& program) {
                                         sb.buffers[k].data(), sa.buffers[k].size());
         }
         if (d.empty()) d = compareMachines(*ha, *hb);
+        if (record) {
+            const bool call = step.kind == Step::Kind::Call;
+            record(*ha, call ? sa.line : std::string());
+            record(*hb, call ? sb.line : std::string());
+        }
         ha->pc().trace().clear();
         hb->pc().trace().clear();
         if (!d.empty()) {

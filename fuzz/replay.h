@@ -70,7 +70,10 @@ Outcome runProgram(HostPool& pool, const Program& program, const StepObserver& o
 // and the printed result line, the host buffers handed over, display memory,
 // the adapter's registers, the trace, the DOS memory blocks and the text
 // printed; at the end also the screen, the WorkBuffer and the driver's DOS
-// blocks. The first error or difference is the outcome.
-Outcome runDiff(HostPool& a, HostPool& b, const Program& program);
+// blocks. The first error or difference is the outcome. record, when given,
+// sees each host after each step, with the step's result line (empty for a
+// host action), before its trace is cleared.
+using StepRecorder = std::function<void(host::Host& host, const std::string& line)>;
+Outcome runDiff(HostPool& a, HostPool& b, const Program& program, const StepRecorder& record = {});
 
 }  // namespace fuzz

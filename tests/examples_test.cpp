@@ -1,6 +1,7 @@
 // Every example script is a regression case: its screen must match the PBM
 // checked in beside it, on every back end, and all back ends must give the
-// same output, display memory, WorkBuffer and trace.
+// same output, display memory, WorkBuffer and trace; a checksum of those
+// (tests/golden/examples.txt) pins them.
 //
 // A missing reference is written and the test fails: look at the picture
 // and commit it. A mismatch writes NAME-ACTUAL.pbm beside the reference.
@@ -13,6 +14,7 @@
 
 #include "host/runner.h"
 #include "tests/support/backends.h"
+#include "tests/support/golden.h"
 #include "tests/support/test_dir.h"
 
 namespace {
@@ -89,6 +91,17 @@ TEST_P(Examples, MatchTheirPictureOnEveryBackEnd) {
         }
         runs.emplace_back(backend, std::move(o));
     }
+    testing_support::BackendSums sums;
+    for (const auto& [backend, o] : runs) {
+        testing_support::Checksum sum;
+        sum.line(withoutLoadFigures(o.out));
+        sum.line(o.err);
+        sum.line(o.vram);
+        sum.line(o.workbuf);
+        sum.line(o.trace);
+        sums.emplace_back(backend, sum.value());
+    }
+    testing_support::expectGolden("examples.txt", name, sums);
     for (std::size_t i = 1; i < runs.size(); ++i) {
         SCOPED_TRACE(runs[0].first + " against " + runs[i].first);
         const Outputs& a = runs[0].second;

@@ -1,15 +1,21 @@
 // Seeded random calls with careless arguments, on every back end at once:
 // no call may write outside the driver's memory, fail the calling
 // convention or run away, and every back end must leave the same display
-// memory, trace and results. GMDRV_FUZZ_SEED=N reruns one seed and prints
-// each call; GMDRV_FUZZ_SEEDS=N runs seeds 1 to N instead of the usual few.
+// memory, trace and results. Each seed's results, buffers, trace, display
+// memory and WorkBuffer fold into a checksum pinned in
+// tests/golden/fuzz_seeds.txt. GMDRV_FUZZ_SEED=N reruns one seed and prints
+// each call; GMDRV_FUZZ_SEEDS=N runs seeds 1 to N instead of the usual few
+// (those past the pinned ones are checked for agreement only).
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include <algorithm>
 
+#include "fuzz/program.h"
+#include "host/result_line.h"
 #include "tests/support/backends.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -71,8 +77,9 @@ Call randomCall(std::mt19937& rng) {
 }
 
 // Runs the call on one host: its own copies of the buffers, every one of
-// them writable (out cells and bitmaps alike are the host's memory).
-host::CallResult run(host::Host& h, const Call& c) {
+// them writable (out cells and bitmaps alike are the host's memory). Folds
+// the result line and the buffers as the call left them into sum.
+host::CallResult run(host::Host& h, const Call& c, testing_support::Checksum& sum) {
     std::vector<u16> words = c.words;
     std::vector<host::Cell> cells;
     const host::EntryInfo& e = host::kEntries[c.slot];
@@ -88,16 +95,26 @@ host::CallResult run(host::Host& h, const Call& c) {
         }
     }
     host::CallResult r = h.call(c.slot, words, cells);
+    std::vector<host::OutValue> outs;
+    for (std::size_t i = 0, k = 0; i < e.argc; ++i) {
+        if (!host::EntryInfo::isPointer(e.args[i])) continue;
+        const host::Cell& cell = cells[k++];
+        if (const u16 size = fuzz::cellSize(e.args[i])) outs.push_back(host::readCell(h, {cell.at, size}));
+        for (u16 j = 0; j < cell.size; ++j) sum.byte(h.peek8({cell.at.seg, u16(cell.at.off + j)}));
+    }
+    sum.line(host::resultLine(c.slot, r, outs));
     h.releaseArguments();
     return r;
 }
 
-std::uint32_t fold(std::uint32_t sum, std::uint32_t v) { return (sum ^ v) * 16777619u; }
+// The seeds whose checksums are pinned.
+constexpr unsigned kPinnedSeeds = 12;
 
 class Fuzz : public ::testing::Test {};
 
 TEST_F(Fuzz, CarelessCallsStaySafeAndAgree) {
-    std::vector<unsigned> seeds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::vector<unsigned> seeds;
+    for (unsigned s = 1; s <= kPinnedSeeds; ++s) seeds.push_back(s);
     if (const char* many = std::getenv("GMDRV_FUZZ_SEEDS")) {
         seeds.clear();
         for (unsigned s = 1, n = unsigned(std::strtoul(many, nullptr, 10)); s <= n; ++s) seeds.push_back(s);
@@ -118,7 +135,7 @@ TEST_F(Fuzz, CarelessCallsStaySafeAndAgree) {
             hosts.back()->pc().trace().enable(true);
             hosts.back()->openDisplay(maxScale);
         }
-        std::uint32_t checksum = 2166136261u;
+        std::vector<testing_support::Checksum> sums(hosts.size());
         for (int k = 0; k < 250; ++k) {
             const Call c = randomCall(rng);
             if (verbose) {
@@ -127,17 +144,19 @@ TEST_F(Fuzz, CarelessCallsStaySafeAndAgree) {
                 std::printf("\n");
             }
             std::vector<host::CallResult> results;
-            for (auto& h : hosts) {
+            for (std::size_t i = 0; i < hosts.size(); ++i) {
+                host::Host* h = hosts[i].get();
                 try {
-                    results.push_back(run(*h, c));
+                    results.push_back(run(*h, c, sums[i]));
                 } catch (const host::HostError& err) {
                     FAIL() << "call " << k << " on " << h->backend().name() << ": " << err.what();
                 }
             }
             const host::EntryInfo& e = host::kEntries[c.slot];
             for (std::size_t i = 1; i < hosts.size(); ++i) {
-                if (e.result != host::Result::None)
+                if (e.result != host::Result::None) {
                     ASSERT_EQ(results[i].ax, results[0].ax) << "call " << k << " " << e.name;
+                }
                 ASSERT_TRUE(hosts[i]->pc().trace().events() == hosts[0]->pc().trace().events())
                     << "call " << k << " " << e.name << ": the traces differ";
                 const std::uint8_t* a = hosts[0]->pc().adapter().vram();
@@ -145,12 +164,18 @@ TEST_F(Fuzz, CarelessCallsStaySafeAndAgree) {
                 ASSERT_TRUE(std::equal(a, a + sim::Adapter::kDisplayBytes, b))
                     << "call " << k << " " << e.name << ": display memory differs";
             }
-            for (auto& h : hosts) h->pc().trace().clear();
-            checksum = fold(checksum, results[0].ax);
+            for (std::size_t i = 0; i < hosts.size(); ++i) {
+                sums[i].trace(hosts[i]->pc().trace());
+                hosts[i]->pc().trace().clear();
+            }
         }
-        const std::uint8_t* v = hosts[0]->pc().adapter().vram();
-        for (std::uint32_t i = 0; i < sim::Adapter::kDisplayBytes; i += 97) checksum = fold(checksum, v[i]);
-        if (verbose) std::printf("seed %u checksum %08x\n", seed, checksum);
+        testing_support::BackendSums pinned;
+        for (std::size_t i = 0; i < hosts.size(); ++i) {
+            sums[i].screenAndWorkBuffer(*hosts[i]);
+            pinned.emplace_back(hosts[i]->backend().name(), sums[i].value());
+        }
+        if (verbose) std::printf("seed %u checksum %08x\n", seed, pinned[0].second);
+        if (seed <= kPinnedSeeds) testing_support::expectGolden("fuzz_seeds.txt", "seed" + std::to_string(seed), pinned);
     }
 }
 
