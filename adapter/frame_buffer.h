@@ -81,19 +81,32 @@ inline void RowUp(Driver& d, FrameCursor& c, u16 advanced = 0) {
     d.io.portOut(kPortBank, u8(c.bank | kBankBits));
 }
 
-// The combine step of the write mode, for one byte under mask m. Loops
-// that combine many bytes take the mode once and pass it.
-inline void Combine(Driver& d, u16 offset, u8 m, WriteMode mode) {
-    u8 b = d.io.fbRead(offset);
-    d.io.fbWrite(offset, u8((b & ~(m & mode.clear)) ^ m));
-}
-inline void Combine(Driver& d, u16 offset, u8 m) { Combine(d, offset, m, d.mode); }
+// The combine steps, as loops take them: the write mode is read once and
+// the loop runs as its OR copy (SetPixels) or its XOR copy (InvertPixels).
+// ClearPixels is the clear raster's. byte() combines one byte under a mask,
+// run() n whole bytes from an offset. byte<Disp> addresses off + Disp.
+struct SetPixels {
+    template <u16 Disp = 0>
+    static void byte(Platform& io, u16 off, u8 m) { io.template fbOr<Disp>(off, m); }
+    static void run(Platform& io, u16 off, u16 n) { io.fbFillBytes(off, n, 0xFF); }
+};
+struct InvertPixels {
+    template <u16 Disp = 0>
+    static void byte(Platform& io, u16 off, u8 m) { io.template fbXor<Disp>(off, m); }
+    static void run(Platform& io, u16 off, u16 n) { io.fbInvertBytes(off, n); }
+};
+struct ClearPixels {
+    template <u16 Disp = 0>
+    static void byte(Platform& io, u16 off, u8 m) { io.template fbAnd<Disp>(off, u8(~m)); }
+    static void run(Platform& io, u16 off, u16 n) { io.fbFillBytes(off, n, 0x00); }
+};
 
-// The combine step for n whole bytes from offset (mask FFh): OR sets them
-// all, so they are stored as a block; XOR inverts them.
-inline void CombineRun(Driver& d, u16 offset, u16 n, WriteMode mode) {
-    if (mode.clear) d.io.fbFillBytes(offset, n, 0xFF);
-    else d.io.fbInvertBytes(offset, n);
+// The combine step of the write mode for one byte under mask m, where a
+// loop cannot be split by the mode: OR sets the masked pixels, XOR inverts
+// them.
+inline void Combine(Driver& d, u16 offset, u8 m) {
+    if (d.mode.clear) d.io.fbOr(offset, m);
+    else d.io.fbXor(offset, m);
 }
 
 }  // namespace gm

@@ -5,6 +5,12 @@
 //   portOut(port, value)            write one byte to an adapter port
 //   fbRead(off), fbWrite(off, v)    a byte of the A000h frame-buffer window,
 //                                   in the bank the bank register selected
+//   fbOr<D>(off, m), fbXor<D>(off, m), fbAnd<D>(off, m)
+//                                   combine the window byte at off + D with m
+//                                   in place (D a constant, 0 by default)
+//   bitRight(off, bit), bitLeft(off, bit)
+//                                   step a pixel position (byte, bit) by one
+//                                   pixel along its row
 //   fbFillBytes(off, count, value)  store count bytes into the window
 //   fbInvertBytes(off, count)       invert count bytes of the window
 //   fbFillWords(off, count, value)  store count words into the window

@@ -7,7 +7,6 @@ namespace gm {
 
 class Platform {
     using FsByte = volatile u8 __attribute__((address_space(257)));
-    using FsDword = volatile u32 __attribute__((address_space(257)));
     using GsByte = volatile u8 __attribute__((address_space(256)));
     using GsWord = volatile u16 __attribute__((address_space(256)));
 
@@ -16,8 +15,32 @@ class Platform {
 public:
     static void portOut(u16 port, u8 value) { asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port)); }
 
-    static u8 fbRead(u16 off) { return *reinterpret_cast<FsByte*>(u32(off)); }
-    static void fbWrite(u16 off, u8 value) { *reinterpret_cast<FsByte*>(u32(off)) = value; }
+    // Single bytes of the window are addressed through BX: a 16-bit address,
+    // so the offset is never widened to 32 bits first.
+    static u8 fbRead(u16 off) {
+        u8 v;
+        asm volatile("movb %%fs:(%1), %0" : "=q"(v) : "b"(off) : "memory");
+        return v;
+    }
+    static void fbWrite(u16 off, u8 value) { asm volatile("movb %1, %%fs:(%0)" : : "b"(off), "q"(value) : "memory"); }
+    // Combines one byte in place; Disp is added to the offset by the address
+    // itself (the odd row of a pair lies 8000h above the even one).
+    template <u16 Disp = 0>
+    static void fbOr(u16 off, u8 m) {
+        asm volatile("orb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(m) : "cc", "memory");
+    }
+    template <u16 Disp = 0>
+    static void fbXor(u16 off, u8 m) {
+        asm volatile("xorb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(m) : "cc", "memory");
+    }
+    template <u16 Disp = 0>
+    static void fbAnd(u16 off, u8 m) {
+        asm volatile("andb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(m) : "cc", "memory");
+    }
+    // The pixel right (or left) of the one at bit of byte off: the bit turns
+    // round, and its carry moves to the next byte.
+    static void bitRight(u16& off, u8& bit) { asm("rorb $1, %1\n\tadcw $0, %0" : "+r"(off), "+q"(bit) : : "cc"); }
+    static void bitLeft(u16& off, u8& bit) { asm("rolb $1, %1\n\tsbbw $0, %0" : "+r"(off), "+q"(bit) : : "cc"); }
     // Runs of the window go four bytes at a time, unless they would reach past
     // offset FFFFh, where a doubleword access faults instead of wrapping.
     static void fbFillBytes(u16 off, u16 count, u8 value) {
@@ -28,13 +51,31 @@ public:
                      : "a"(u32(value) * 0x01010101u), "b"(rest), "d"(u16(0xA000))
                      : "cc", "memory");
     }
+    // The doublewords of a run are inverted by a jump into an unrolled row
+    // of 24 NOTs (a whole row of the screen is 22 and a half), entered so
+    // that it ends at the run's last doubleword; the bytes left go one by one.
     static void fbInvertBytes(u16 off, u16 count) {
-        if (u32(off) + count <= 0x10000)
-            for (; count >= 4; count = u16(count - 4), off = u16(off + 4)) {
-                auto* p = reinterpret_cast<FsDword*>(u32(off));
-                *p = ~*p;
+        if (u32(off) + count <= 0x10000) {
+            while (count >= 4) {
+                u16 dwords = u16(count >> 2);
+                if (dwords > 24) dwords = 24;
+                const u16 end = u16(off + 4 * dwords);
+                asm volatile(
+                    "leaw 1f, %%si\n\t"
+                    "subw %%cx, %%si\n\t"
+                    "jmp *%%si\n\t"
+                    ".irp k, 96, 92, 88, 84, 80, 76, 72, 68, 64, 60, 56, 52, 48, 44, 40, 36, 32, 28, 24, 20, 16, 12, 8, 4\n\t"
+                    "notl %%fs:-\\k(%%bx)\n\t"
+                    ".endr\n"
+                    "1:"
+                    :
+                    : "b"(end), "c"(u16(5 * dwords))
+                    : "si", "cc", "memory");
+                off = end;
+                count = u16(count - 4 * dwords);
             }
-        for (; count; --count, ++off) fbWrite(off, u8(~fbRead(off)));
+        }
+        for (; count; --count, ++off) fbXor(off, 0xFF);
     }
     static void fbFillWords(u16 off, u16 count, u16 value) { fillWords(0xA000, off, count, value); }
     static void fbCopyOut(u16 off, u16 count, FarPtr dst) {

@@ -1,6 +1,7 @@
 // The device line and the device dashed line.
 #include "adapter/frame_buffer.h"
 #include "raster/raster.h"
+#include "raster/runs.h"
 
 namespace gm {
 
@@ -13,17 +14,6 @@ inline i32 sx(u16 v) { return i16(v); }
 inline i32 absDiff(i32 a, i32 b) { return a > b ? a - b : b - a; }
 
 inline bool inside(i32 x, i32 y) { return x >= 0 && x <= devMaxX && y >= 0 && y <= devMaxY; }
-
-// The two pixels on, two off of the dashed line, one byte per phase.
-constexpr u8 DashPattern[4] = {0xFF, 0xFF, 0x00, 0x00};
-
-// One pixel of a Bresenham walk with an end off the screen, addressed
-// afresh; pixels off the screen are skipped.
-inline void walkPixel(Driver& d, i32 x, i32 y, u8 pattern) {
-    if (!inside(x, y)) return;
-    u16 off = PixelAddress(d, u16(x), u16(y));
-    Combine(d, off, u8(BitMask[x & 7] & pattern));
-}
 
 // A walk with an end off the screen takes the pixels k = 0 ... n along the
 // major axis, the minor axis moving by s on minorSteps(k) of the first k.
@@ -72,107 +62,97 @@ struct Walk {
     }
 };
 
-// The walk along the major axis from major to majorEnd, the minor axis
-// moving by s when the decision value is positive: one pixel per column
-// (Columns, mostly horizontal) or per row.
-template <bool Dashed, bool Columns>
-void walk(Driver& d, i32 major, i32 minor, i32 majorEnd, i32 dMajor, i32 dMinor, i32 s) {
-    const Walk w{majorEnd - major, dMajor, dMinor};
-    i32 first, last;
-    if (!w.visible(major, Columns ? devMaxX : devMaxY, minor, Columns ? devMaxY : devMaxX, s, first, last)) return;
-    i32 e = w.decision(u32(first));
-    minor += s * i32(w.minorSteps(u32(first)));
-    major += first;
-    majorEnd = major + (last - first);
-    const i32 straight = 2 * dMinor, diagonal = 2 * dMinor - 2 * dMajor;
-    unsigned phase = unsigned(first) & 3;
+// Where a walk stands in display memory: the window offset of its byte, its
+// bit, and the value the bank register takes for its row (the bank with the
+// bits written beside it).
+struct FramePos {
+    u16 off;
+    u8 bit;
+    u8 port;
+};
+
+inline FramePos framePos(u16 x, u16 y) {
+    return {u16(RowTable.row[y] + (x >> 3)), BitMask[x & 7], u8(rowBank(y) | kBankBits)};
+}
+
+// The bit one pixel to the right, or to the left.
+inline void bitRight(FramePos& p) { Platform::bitRight(p.off, p.bit); }
+inline void bitLeft(FramePos& p) { Platform::bitLeft(p.off, p.bit); }
+
+// One row down or up: the half of the window changes every row, the bank
+// every second row and the row within the quarter every fourth. The bank
+// register is not written here.
+inline void rowDown(FramePos& p) {
+    p.off = u16(p.off + 0x8000);
+    if (p.off >= 0x8000) return;
+    p.port ^= 0x40;
+    if (!(p.port & 0x40)) p.off = u16(p.off + kRowBytes);
+}
+inline void rowUp(FramePos& p) {
+    p.off = u16(p.off - 0x8000);
+    if (p.off < 0x8000) return;
+    p.port ^= 0x40;
+    if (p.port & 0x40) p.off = u16(p.off - kRowBytes);
+}
+
+// A Bresenham walk entered at its first pixel on the screen: n pixels (n >= 1)
+// from p, the decision value e, the dash phase. Every pixel writes the bank
+// register with its row's bank, then combines its bit (dashed: only in the
+// first two of every four phases).
+struct Stepper {
+    FramePos p;
+    i32 e, straight, diagonal;
+    u16 n;
+    u8 phase;
+    bool up;  // along columns: the minor step is a row up; along rows: a bit left
+};
+
+// Mostly horizontal: a column a pixel, a row up or down on a positive decision.
+template <class Op, bool Dashed>
+u8 stepColumns(Platform& io, Stepper w) {
+    FramePos p = w.p;
     for (;;) {
-        walkPixel(d, Columns ? major : minor, Columns ? minor : major, Dashed ? DashPattern[phase] : 0xFF);
-        if (Dashed) phase = (phase + 1) & 3;
-        if (major == majorEnd) return;
-        ++major;
-        if (e > 0) {
-            minor += s;
-            e += diagonal;
+        io.portOut(kPortBank, p.port);
+        if (!Dashed || !(w.phase & 2)) Op::byte(io, p.off, p.bit);
+        if (--w.n == 0) return u8(p.port & 0x40);
+        if (Dashed) ++w.phase;
+        bitRight(p);
+        if (w.e > 0) {
+            if (w.up) rowUp(p);
+            else rowDown(p);
+            w.e += w.diagonal;
         } else {
-            e += straight;
+            w.e += w.straight;
         }
     }
 }
 
-// The walks with both ends on the screen, the common case: the same pixels,
-// phases and bank-register write per pixel as walk, with
-// the row's address and the bit carried from pixel to pixel.
-template <bool Dashed>
-void screenColumns(Driver& d, i32 x, i32 y, i32 xEnd, i32 dx, i32 dy, i32 s) {
-    const WriteMode mode = d.mode;
-    unsigned phase = 0;
-    i32 e = 2 * dy - dx;
-    const i32 straight = 2 * dy, diagonal = 2 * dy - 2 * dx;
-    u16 row = RowTable.row[y];
-    u8 bank = rowBank(u16(y));
-    u16 col = u16(x >> 3);
-    u8 bit = BitMask[x & 7];
+// Mostly vertical: a row down a pixel, a bit right or left on a positive decision.
+template <class Op, bool Dashed>
+u8 stepRows(Platform& io, Stepper w) {
+    FramePos p = w.p;
     for (;;) {
-        d.io.portOut(kPortBank, u8(bank | kBankBits));
-        Combine(d, u16(row + col), Dashed ? u8(bit & DashPattern[phase]) : bit, mode);
-        if (Dashed) phase = (phase + 1) & 3;
-        if (x == xEnd) break;
-        ++x;
-        bit = u8(bit >> 1);
-        if (bit == 0) {
-            bit = 0x80;
-            ++col;
-        }
-        if (e > 0) {
-            y += s;
-            row = RowTable.row[y];
-            bank = rowBank(u16(y));
-            e += diagonal;
+        io.portOut(kPortBank, p.port);
+        if (!Dashed || !(w.phase & 2)) Op::byte(io, p.off, p.bit);
+        if (--w.n == 0) return u8(p.port & 0x40);
+        if (Dashed) ++w.phase;
+        rowDown(p);
+        if (w.e > 0) {
+            if (w.up) bitLeft(p);
+            else bitRight(p);
+            w.e += w.diagonal;
         } else {
-            e += straight;
+            w.e += w.straight;
         }
     }
+}
+
+template <bool Dashed>
+void step(Driver& d, const Stepper& w, bool columns) {
+    u8 bank;
+    if (d.mode.clear) bank = columns ? stepColumns<SetPixels, Dashed>(d.io, w) : stepRows<SetPixels, Dashed>(d.io, w);
+    else bank = columns ? stepColumns<InvertPixels, Dashed>(d.io, w) : stepRows<InvertPixels, Dashed>(d.io, w);
     d.bankShadow = bank;
-}
-
-template <bool Dashed>
-void screenRows(Driver& d, i32 x, i32 y, i32 yEnd, i32 dx, i32 dy, i32 s) {
-    const WriteMode mode = d.mode;
-    unsigned phase = 0;
-    i32 e = 2 * dx - dy;
-    const i32 straight = 2 * dx, diagonal = 2 * dx - 2 * dy;
-    u16 col = u16(x >> 3);
-    u8 bit = BitMask[x & 7];
-    for (;;) {
-        const u8 bank = rowBank(u16(y));
-        d.io.portOut(kPortBank, u8(bank | kBankBits));
-        Combine(d, u16(RowTable.row[y] + col), Dashed ? u8(bit & DashPattern[phase]) : bit, mode);
-        if (Dashed) phase = (phase + 1) & 3;
-        if (y == yEnd) {
-            d.bankShadow = bank;
-            return;
-        }
-        ++y;
-        if (e > 0) {
-            if (s > 0) {
-                bit = u8(bit >> 1);
-                if (bit == 0) {
-                    bit = 0x80;
-                    ++col;
-                }
-            } else {
-                bit = u8(bit << 1);
-                if (bit == 0) {
-                    bit = 0x01;
-                    --col;
-                }
-            }
-            e += diagonal;
-        } else {
-            e += straight;
-        }
-    }
 }
 
 // Exchanges the two ends of a line.
@@ -184,59 +164,96 @@ void swapEnds(i32& x1, i32& y1, i32& x2, i32& y2) {
     y2 = y;
 }
 
-// Runs a Bresenham walk from the left end (dx >= dy) or the upper end,
-// checking each pixel only when an end lies off the screen.
+// A Bresenham walk from the left end (dx >= dy) or the upper end. A line
+// with an end off the screen enters the walk at its first step on the screen,
+// in the state (decision value, minor position, dash phase) that the whole
+// walk reaches there, and leaves it at its last.
 template <bool Dashed>
 void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
-    i32 dx = absDiff(x1, x2), dy = absDiff(y1, y2);
-    bool checked = !inside(x1, y1) || !inside(x2, y2);
-    if (dx >= dy && (Dashed || dx > dy)) {
-        if (x1 > x2) swapEnds(x1, y1, x2, y2);
-        i32 s = y1 > y2 ? -1 : 1;
-        if (checked) walk<Dashed, true>(d, x1, y1, x2, dx, dy, s);
-        else screenColumns<Dashed>(d, x1, y1, x2, dx, dy, s);
-    } else {
-        if (y1 > y2) swapEnds(x1, y1, x2, y2);
-        i32 s = x1 > x2 ? -1 : 1;
-        if (checked) walk<Dashed, false>(d, y1, x1, y2, dy, dx, s);
-        else screenRows<Dashed>(d, x1, y1, y2, dx, dy, s);
+    const i32 dx = absDiff(x1, x2), dy = absDiff(y1, y2);
+    const bool columns = dx >= dy && (Dashed || dx > dy);
+    if (columns ? x1 > x2 : y1 > y2) swapEnds(x1, y1, x2, y2);
+    const i32 dMajor = columns ? dx : dy, dMinor = columns ? dy : dx;
+    const bool minorBack = columns ? y1 > y2 : x1 > x2;
+    Stepper w{{}, 2 * dMinor - dMajor, 2 * dMinor, 2 * dMinor - 2 * dMajor, u16(dMajor + 1), 0, minorBack};
+    if (!inside(x1, y1) || !inside(x2, y2)) {
+        const Walk walk{dMajor, dMajor, dMinor};
+        const i32 s = minorBack ? -1 : 1;
+        i32 &major = columns ? x1 : y1, &minor = columns ? y1 : x1;
+        i32 first, last;
+        if (!walk.visible(major, columns ? devMaxX : devMaxY, minor, columns ? devMaxY : devMaxX, s, first, last))
+            return;
+        w.e = walk.decision(u32(first));
+        minor += s * i32(walk.minorSteps(u32(first)));
+        major += first;
+        w.n = u16(last - first + 1);
+        w.phase = u8(first);
     }
+    w.p = framePos(u16(x1), u16(y1));
+    step<Dashed>(d, w, columns);
 }
 
-// The pixels x1 ... x2 of row y, whole bytes between the masked ends.
+// The pixels x1 ... x2 of row y, cut to the screen.
 void span(Driver& d, i32 x1, i32 x2, i32 y) {
     if (y < 0 || y > devMaxY) return;
     if (x1 < 0) x1 = 0;
     if (x2 > devMaxX) x2 = devMaxX;
     if (x1 > x2) return;
-    u16 off = PixelAddress(d, u16(x1), u16(y));
-    u16 last = u16(RowTable.row[y] + (x2 >> 3));
-    if (off == last) {
-        Combine(d, off, u8(LeftMask[x1 & 7] & RightMask[x2 & 7]));
-        return;
-    }
-    // An end byte that its mask covers whole joins the run. The other ends
-    // go first: a read right after a block store that might alias it would
-    // wait for the store.
-    u16 end = last;
-    if ((x2 & 7) == 7) ++end;
-    else Combine(d, last, RightMask[x2 & 7]);
-    if (x1 & 7) Combine(d, off++, LeftMask[x1 & 7]);
-    if (end != off) CombineRun(d, off, u16(end - off), d.mode);
+    const u16 off = PixelAddress(d, u16(x1), u16(y));
+    const RowBytes r = rowBytes(u16(x1), u16(x2));
+    if (d.mode.clear) CombineRow<SetPixels>(d.io, off, r);
+    else CombineRow<InvertPixels>(d.io, off, r);
 }
 
-// The pixels (x, y1) ... (x, y2), from the top down.
+// The pixels (x, y1) ... (x, y2), from the top down, cut to the screen.
 void column(Driver& d, i32 x, i32 y1, i32 y2) {
     if (x < 0 || x > devMaxX) return;
     if (y1 < 0) y1 = 0;
     if (y2 > devMaxY) y2 = devMaxY;
     if (y1 > y2) return;
-    FrameCursor c{PixelAddress(d, u16(x), u16(y1)), d.bankShadow};
+    const u16 off = PixelAddress(d, u16(x), u16(y1));
     const u8 bit = BitMask[x & 7];
-    for (i32 y = y1;; ++y) {
-        Combine(d, c.offset, bit);
-        if (y == y2) return;
-        RowDown(d, c);
+    const u16 n = u16(y2 - y1 + 1);
+    if (d.mode.clear) CombineColumn<SetPixels>(d.io, off, bit, u16(y1), n);
+    else CombineColumn<InvertPixels>(d.io, off, bit, u16(y1), n);
+    d.bankShadow = rowBank(u16(y2));
+}
+
+// One pixel a row, n rows (n >= 1) from row y down, the bit moving right or
+// left each row; the bank register written where the bank changes. A loop
+// of four rows, entered at the row's place among them, as in CombineColumn.
+template <class Op, bool Right>
+void diagonalRows(Platform& io, FramePos p, u16 y, u16 n) {
+    p.off = u16(p.off & 0x7FFF);
+    const auto next = [&p] {
+        if (Right) bitRight(p);
+        else bitLeft(p);
+    };
+    switch (y & 3) {
+        for (;;) {
+        case 0:
+            Op::template byte<0>(io, p.off, p.bit);
+            if (--n == 0) return;
+            next();
+            [[fallthrough]];
+        case 1:
+            Op::template byte<0x8000>(io, p.off, p.bit);
+            if (--n == 0) return;
+            next();
+            io.portOut(kPortBank, u8(0x40 | kBankBits));
+            [[fallthrough]];
+        case 2:
+            Op::template byte<0>(io, p.off, p.bit);
+            if (--n == 0) return;
+            next();
+            [[fallthrough]];
+        case 3:
+            Op::template byte<0x8000>(io, p.off, p.bit);
+            if (--n == 0) return;
+            next();
+            p.off = u16(p.off + kRowBytes);
+            io.portOut(kPortBank, u8(0x00 | kBankBits));
+        }
     }
 }
 
@@ -251,27 +268,17 @@ void diagonal(Driver& d, i32 x1, i32 y1, i32 y2, i32 s) {
     if (xFirst > first) first = xFirst;
     if (xLast < last) last = xLast;
     if (first > last) return;
-    i32 x = x1 + s * first;
-    FrameCursor c{PixelAddress(d, u16(x), u16(y1 + first)), d.bankShadow};
-    u8 bit = BitMask[x & 7];
-    for (i32 k = first;; ++k) {
-        Combine(d, c.offset, bit);
-        if (k == last) return;
-        RowDown(d, c);
-        if (s > 0) {
-            bit = u8(bit >> 1);
-            if (bit == 0) {
-                bit = 0x80;
-                ++c.offset;
-            }
-        } else {
-            bit = u8(bit << 1);
-            if (bit == 0) {
-                bit = 0x01;
-                --c.offset;
-            }
-        }
+    const u16 x = u16(x1 + s * first), y = u16(y1 + first), n = u16(last - first + 1);
+    SelectBank(d, rowBank(y));
+    const FramePos p = framePos(x, y);
+    if (d.mode.clear) {
+        if (s > 0) diagonalRows<SetPixels, true>(d.io, p, y, n);
+        else diagonalRows<SetPixels, false>(d.io, p, y, n);
+    } else {
+        if (s > 0) diagonalRows<InvertPixels, true>(d.io, p, y, n);
+        else diagonalRows<InvertPixels, false>(d.io, p, y, n);
     }
+    d.bankShadow = rowBank(u16(y + n - 1));
 }
 
 }  // namespace

@@ -19,6 +19,21 @@ public:
 
     u8 fbRead(u16 off) const { return pc->adapter().window()[off]; }
     void fbWrite(u16 off, u8 value) { pc->adapter().window()[off] = value; }
+    template <u16 Disp = 0>
+    void fbOr(u16 off, u8 m) { pc->adapter().window()[u16(off + Disp)] |= m; }
+    template <u16 Disp = 0>
+    void fbXor(u16 off, u8 m) { pc->adapter().window()[u16(off + Disp)] ^= m; }
+    template <u16 Disp = 0>
+    void fbAnd(u16 off, u8 m) { pc->adapter().window()[u16(off + Disp)] &= m; }
+    // The pixel right (or left) of the one at bit of byte off.
+    static void bitRight(u16& off, u8& bit) {
+        off = u16(off + (bit & 1));
+        bit = u8(bit >> 1 | bit << 7);
+    }
+    static void bitLeft(u16& off, u8& bit) {
+        off = u16(off - (bit >> 7));
+        bit = u8(bit << 1 | bit >> 7);
+    }
     void fbFillBytes(u16 off, u16 count, u8 value) {
         u8* w = pc->adapter().window();
         if (u32(off) + count <= 0x10000) {
