@@ -87,18 +87,18 @@ inline void RowUp(Driver& d, FrameCursor& c, u16 advanced = 0) {
 // run() n whole bytes from an offset. byte<Disp> addresses off + Disp.
 struct SetPixels {
     template <u16 Disp = 0>
-    static void byte(Platform& io, u16 off, u8 m) { io.template fbOr<Disp>(off, m); }
-    static void run(Platform& io, u16 off, u16 n) { io.fbFillBytes(off, n, 0xFF); }
+    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbOr<Disp>(off, m); }
+    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbFillBytes(off, n, 0xFF); }
 };
 struct InvertPixels {
     template <u16 Disp = 0>
-    static void byte(Platform& io, u16 off, u8 m) { io.template fbXor<Disp>(off, m); }
-    static void run(Platform& io, u16 off, u16 n) { io.fbInvertBytes(off, n); }
+    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbXor<Disp>(off, m); }
+    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbInvertBytes(off, n); }
 };
 struct ClearPixels {
     template <u16 Disp = 0>
-    static void byte(Platform& io, u16 off, u8 m) { io.template fbAnd<Disp>(off, u8(~m)); }
-    static void run(Platform& io, u16 off, u16 n) { io.fbFillBytes(off, n, 0x00); }
+    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbAnd<Disp>(off, u8(~m)); }
+    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbFillBytes(off, n, 0x00); }
 };
 
 // The combine step of the write mode for one byte under mask m, where a

@@ -3,6 +3,9 @@
 // the A000h frame-buffer window, and GS free for reaching host memory.
 #pragma once
 
+// The end of the row of NOTs in dos/fb_runs.S.
+extern "C" char gm_fb_not_end[];
+
 namespace gm {
 
 class Platform {
@@ -39,8 +42,8 @@ public:
     }
     // The pixel right (or left) of the one at bit of byte off: the bit turns
     // round, and its carry moves to the next byte.
-    static void bitRight(u16& off, u8& bit) { asm("rorb $1, %1\n\tadcw $0, %0" : "+r"(off), "+q"(bit) : : "cc"); }
-    static void bitLeft(u16& off, u8& bit) { asm("rolb $1, %1\n\tsbbw $0, %0" : "+r"(off), "+q"(bit) : : "cc"); }
+    static void bitRight(u16& off, u8& bit) { asm("rorb $1, %1\n\tadcw $0, %0" : "+r"(off), "+c"(bit) : : "cc"); }
+    static void bitLeft(u16& off, u8& bit) { asm("rolb $1, %1\n\tsbbw $0, %0" : "+r"(off), "+c"(bit) : : "cc"); }
     // Runs of the window go four bytes at a time, unless they would reach past
     // offset FFFFh, where a doubleword access faults instead of wrapping.
     static void fbFillBytes(u16 off, u16 count, u8 value) {
@@ -51,31 +54,17 @@ public:
                      : "a"(u32(value) * 0x01010101u), "b"(rest), "d"(u16(0xA000))
                      : "cc", "memory");
     }
-    // The doublewords of a run are inverted by a jump into an unrolled row
-    // of 24 NOTs (a whole row of the screen is 22 and a half), entered so
-    // that it ends at the run's last doubleword; the bytes left go one by one.
-    static void fbInvertBytes(u16 off, u16 count) {
-        if (u32(off) + count <= 0x10000) {
-            while (count >= 4) {
-                u16 dwords = u16(count >> 2);
-                if (dwords > 24) dwords = 24;
-                const u16 end = u16(off + 4 * dwords);
-                asm volatile(
-                    "leaw 1f, %%si\n\t"
-                    "subw %%cx, %%si\n\t"
-                    "jmp *%%si\n\t"
-                    ".irp k, 96, 92, 88, 84, 80, 76, 72, 68, 64, 60, 56, 52, 48, 44, 40, 36, 32, 28, 24, 20, 16, 12, 8, 4\n\t"
-                    "notl %%fs:-\\k(%%bx)\n\t"
-                    ".endr\n"
-                    "1:"
-                    :
-                    : "b"(end), "c"(u16(5 * dwords))
-                    : "si", "cc", "memory");
-                off = end;
-                count = u16(count - 4 * dwords);
-            }
+    // Runs of up to 96 bytes are inverted by dos/fb_runs.S: the entry point
+    // into its row of NOTs follows from the count alone, so a loop of equal
+    // runs works it out once. Longer runs, and runs that would pass offset
+    // FFFFh, go in pieces.
+    [[gnu::always_inline]] static void fbInvertBytes(u16 off, u16 count) {
+        if (count > 96 || u32(off) + count > 0x10000) {
+            invertPieces(off, count);
+            return;
         }
-        for (; count; --count, ++off) fbXor(off, 0xFF);
+        const u32 entry = u16(u32(gm_fb_not_end) - 5 * (count >> 2));
+        asm volatile("calll *%1" : : "b"(u16(off + (count & ~3u))), "r"(entry), "c"(count) : "cc", "memory");
     }
     static void fbFillWords(u16 off, u16 count, u16 value) { fillWords(0xA000, off, count, value); }
     static void fbCopyOut(u16 off, u16 count, FarPtr dst) {
@@ -172,6 +161,11 @@ public:
     static u16 entryTableOffset();
 
 private:
+    static void invertPieces(u16 off, u16 count) {
+        for (; count >= 64 && u32(off) + count <= 0x10000; off = u16(off + 64), count = u16(count - 64))
+            fbInvertBytes(off, 64);
+        for (; count; --count, ++off) fbXor(off, 0xFF);
+    }
     static void fillWords(u16 seg, u16 off, u16 count, u16 value) {
         asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosw\n\tpopw %%es"
                      : "+D"(off), "+c"(count) : "a"(value), "r"(seg) : "cc", "memory");

@@ -33,7 +33,7 @@ constexpr RowBytes rowBytes(u16 x1, u16 x2) {
 // One row from window offset off. The masked ends go first: a read right
 // after a block store that might alias it would wait for the store.
 template <class Op>
-inline void CombineRow(Platform& io, u16 off, const RowBytes& r) {
+[[gnu::always_inline]] inline void CombineRow(Platform& io, u16 off, const RowBytes& r) {
     if (r.lastByte == 0) {
         Op::byte(io, off, r.left);
         return;
