@@ -142,6 +142,7 @@ public:
         put(UC_X86_REG_FS, kSpareSegment);
         put(UC_X86_REG_GS, kSpareSegment);
         put(UC_X86_REG_EFLAGS, kAlwaysOneFlag | (pc.interruptsEnabled() ? kInterruptFlag : 0));
+        stackBase_ = sim::linear(r.ss, 0);
 
         // Unicorn takes the start as a linear address and derives IP from
         // it and the CS just written; it stops before the instruction at the
@@ -208,6 +209,13 @@ private:
         if (auto hook = static_cast<DosBackend*>(self)->blockHook_) hook(u32(address));
     }
 
+    // Brings the machine's interrupt flag up to the emulator's: a cli or sti
+    // is seen at the next port write, service call or memory write.
+    void syncInterruptFlag() {
+        const bool on = get(UC_X86_REG_EFLAGS) & kInterruptFlag;
+        if (on != pc_->interruptsEnabled()) pc_->setInterruptsEnabled(on);
+    }
+
     // Remembers the first reason the call fails and stops the run.
     void fail(std::string why) {
         if (failure_.empty()) failure_ = std::move(why);
@@ -266,6 +274,7 @@ private:
                     hex(port, 3) + "h");
             return;
         }
+        b->syncInterruptFlag();
         b->pc_->portOut(u16(port), u8(value));
     }
 
@@ -296,6 +305,7 @@ private:
         s.ds = u16(get(UC_X86_REG_DS));
         s.es = u16(get(UC_X86_REG_ES));
         s.carry = flags & kCarryFlag;
+        syncInterruptFlag();
         if (number == 0x21)
             pc_->int21(s);
         else
@@ -312,6 +322,8 @@ private:
     static void onWrite(uc_engine*, uc_mem_type, u64 address, int size, int64_t, void* self) {
         auto* b = static_cast<DosBackend*>(self);
         sim::Machine& pc = *b->pc_;
+        b->syncInterruptFlag();
+        if (!pc.interruptsEnabled() && address - b->stackBase_ >= 0x10000) ++pc.interruptRecord().stores;
         for (u64 a = address; a < address + u64(size) && a < sim::kMemorySize; ++a) {
             if (pc.mayWrite(u32(a))) continue;
             b->undo_.push_back({u32(a), pc.read8(u32(a))});
@@ -336,6 +348,7 @@ private:
     void (*blockHook_)(u32) = nullptr;
     uc_hook blockHookId_ = 0;
     u64 executed_ = 0;
+    u32 stackBase_ = 0;  // the caller's stack segment, as linear address
 };
 
 }  // namespace

@@ -40,6 +40,7 @@ void Machine::copyFrom(const Machine& other) {
     adapter_.copyFrom(other.adapter_);
     trace_ = other.trace_;
     interruptsEnabled_ = other.interruptsEnabled_;
+    interrupts_ = other.interrupts_;
     arenaFirst_ = other.arenaFirst_;
     forgetDriverBlocks();
     printed_ = other.printed_;
@@ -70,6 +71,7 @@ void Machine::pokeBytes(u32 address, const u8* data, std::size_t size) {
 // ---- BIOS video -------------------------------------------------------------
 
 void Machine::int10(ServiceRegs& r) {
+    if (!interruptsEnabled_) ++interrupts_.portsAndServices;
     u8 function = u8(r.ax >> 8);
     trace_.service(0x10, function);
     switch (function) {
@@ -263,6 +265,7 @@ void Machine::dos(ServiceRegs& r, u16 owner) {
 }
 
 void Machine::int21(ServiceRegs& r) {
+    if (!interruptsEnabled_) ++interrupts_.portsAndServices;
     trace_.service(0x21, u8(r.ax >> 8));
     dos(r, kDriverOwner);
 }

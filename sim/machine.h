@@ -91,12 +91,8 @@ public:
         return ram_[address];
     }
     void write8(u32 address, u8 value) {  // a driver write: guarded
-        address &= kMemorySize - 1;
-        if (!mayWrite(address)) {
-            guard_.record(address);
-            return;
-        }
-        store8(address, value);
+        if (!interruptsEnabled_) ++interrupts_.stores;
+        guardedStore8(address, value);
     }
     u16 read16(u32 address) const {
         address &= kMemorySize - 1;
@@ -105,13 +101,14 @@ public:
     }
     void write16(u32 address, u16 value) {
         address &= kMemorySize - 1;
+        if (!interruptsEnabled_) ++interrupts_.stores;
         if (address + 1 < kWindowBegin && mayWrite(address) && mayWrite(address + 1)) {
             ram_[address] = u8(value);
             ram_[address + 1] = u8(value >> 8);
             return;
         }
-        write8(address, u8(value));
-        write8(address + 1, u8(value >> 8));
+        guardedStore8(address, u8(value));
+        guardedStore8(address + 1, u8(value >> 8));
     }
     // Where the driver may write bytes at address ... address + bytes - 1
     // straight into plain memory, or nullptr when it may not write them all.
@@ -130,13 +127,33 @@ public:
     // I/O and services, as the driver's instructions reach them.
     // Inline: the raster loops write the bank register for every pixel.
     void portOut(u16 port, u8 value) {
+        if (!interruptsEnabled_) ++interrupts_.portsAndServices;
         trace_.port(port, value);
         adapter_.portOut(port, value);
     }
     void int21(ServiceRegs& r);
     void int10(ServiceRegs& r);
-    void setInterruptsEnabled(bool on) { interruptsEnabled_ = on; }
+
+    // The interrupt flag: the native platform's disableInterrupts and
+    // enableInterrupts set it, the emulator as it meets the driver's cli and
+    // sti. The record tells how often the driver cleared it and what it did
+    // while it was clear, so that a test can see that only the write-mode
+    // switch clears it, around its one store.
+    struct InterruptRecord {
+        unsigned cleared = 0;           // changes from set to clear
+        unsigned portsAndServices = 0;  // port writes, DOS and BIOS calls while clear
+        // Driver writes while clear to memory other than the stack: the
+        // emulator sees every one, the native build those through the
+        // machine (its own state lies outside it).
+        unsigned stores = 0;
+        bool operator==(const InterruptRecord&) const = default;
+    };
+    void setInterruptsEnabled(bool on) {
+        if (interruptsEnabled_ && !on) ++interrupts_.cleared;
+        interruptsEnabled_ = on;
+    }
     bool interruptsEnabled() const { return interruptsEnabled_; }
+    InterruptRecord& interruptRecord() { return interrupts_; }
 
     // DOS memory: the arena of memory control blocks.
     // The first block's control block sits at firstMcb; memory ends at endSeg.
@@ -179,6 +196,14 @@ public:
 
 private:
     static constexpr u32 kWindowBegin = u32(kWindowSegment) << 4;
+    void guardedStore8(u32 address, u8 value) {
+        address &= kMemorySize - 1;
+        if (!mayWrite(address)) {
+            guard_.record(address);
+            return;
+        }
+        store8(address, value);
+    }
     void store8(u32 address, u8 value) {
         if (address - kWindowBegin < 0x10000) adapter_.window()[address - kWindowBegin] = value;
         else ram_[address] = value;
@@ -198,6 +223,7 @@ private:
     Trace trace_;
     WriteGuard guard_;
     bool interruptsEnabled_ = true;
+    InterruptRecord interrupts_;
     u16 arenaFirst_ = 0;
     // The driver's blocks, listed again after any change to the arena.
     bool mayWriteSlow(u32 address) const;
