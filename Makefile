@@ -4,7 +4,7 @@ BUILD    ?= build
 ASAN_BUILD ?= build-asan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ clang lld llvm libgtest-dev libgmock-dev libbenchmark-dev \
-            libpng-dev libunicorn-dev pkg-config
+            libpng-dev libgif-dev libunicorn-dev pkg-config
 
 .PHONY: all deps build asan-build demo check bench clean fuzz fuzz-build fuzz-corpus
 

@@ -34,7 +34,7 @@ std::string encodePbm(const Picture& picture);
 Picture decodePbm(std::string_view data);
 Picture readPbm(const std::string& path);
 
-// PNG, 8-bit grey: a lit pixel black on white. Throws FileError on failure.
+// PNG, 1-bit grey: a lit pixel black on white. Throws FileError on failure.
 std::string encodePng(const Picture& picture);
 
 // All of display memory, bank 0 then bank 1.

@@ -1,6 +1,7 @@
-// Runs a call script against the driver: one line at a time, result lines to
+// Runs a call script against the driver: the whole script is checked first,
+// with every output path; then the calls run in order, result lines to
 // standard output, the driver's DOS text and any message to standard error,
-// and the requested files after the last call.
+// and the requested files are written after the last call.
 #pragma once
 
 #include <functional>
@@ -8,8 +9,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/backend.h"
+#include "host/picture.h"
 
 namespace host {
 
@@ -20,14 +24,34 @@ inline constexpr int kExitBadScript = 2;  // a bad script line or command line
 enum class BackendChoice { Native, Dos };
 
 // Files written after the last call; an empty path writes nothing. None is
-// written unless the whole script ran.
+// written unless the whole script ran. "-" stands for standard output (one
+// path at most); the result lines then go to standard error.
 struct OutputPaths {
     std::string png, pbm, vram, workbuf, trace;
+    // A directory: the screen after every call that may change it, as
+    // frame-0001.png, frame-0002.png, ..., written as the run goes, with
+    // frames.txt naming each one's line and entry.
+    std::string frames;
+};
+
+inline constexpr std::string_view kStandardStream = "-";
+
+// The screen after a call that may change it.
+struct Frame {
+    const Picture& screen;
+    unsigned line;       // of the script
+    std::string_view entry;
 };
 
 struct RunOptions {
     OutputPaths outputs;
     BackendChoice backend = BackendChoice::Native;
+    bool quiet = false;  // no result lines, no warnings
+    // Called with every frame, when set (as for --frames).
+    std::function<void(const Frame&)> onFrame;
+    // Files the caller writes after a run that succeeded, as "--option path":
+    // checked with the others before the first call.
+    std::vector<std::pair<std::string, std::string>> laterOutputs;
     // When set, makes the back end in place of the choice above (nullptr and
     // the reason when it cannot).
     std::function<std::unique_ptr<Backend>(std::string& why)> makeBackend;
@@ -36,7 +60,8 @@ struct RunOptions {
 // Runs the script text; name stands for it in messages. Returns the exit status.
 int runScript(std::string_view name, std::string_view text, const RunOptions& options,
               std::ostream& out, std::ostream& err);
-// Reads the script from a file first (an unreadable one is a bad command line).
+// Reads the script from a file first, or from standard input for "-" (an
+// unreadable one is a bad command line).
 int runScriptFile(const std::string& path, const RunOptions& options, std::ostream& out,
                   std::ostream& err);
 

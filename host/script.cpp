@@ -23,6 +23,26 @@ struct Token {
     std::vector<std::uint16_t> words;
 };
 
+// Text for a message: bytes outside printable ASCII as \xHH, and cut short
+// past longest bytes.
+std::string escaped(std::string_view text, std::size_t longest) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            out.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 15]);
+        }
+    }
+    if (text.size() > longest) out += "...";
+    return out;
+}
+
+// A piece of the script as a message shows it.
+std::string shown(std::string_view text) { return escaped(text, 40); }
+
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::optional<unsigned> hexDigit(char c) {
@@ -34,7 +54,7 @@ std::optional<unsigned> hexDigit(char c) {
 
 // An integer of -32768..65535, decimal or 0x hex, as the 16-bit word it stands for.
 std::uint16_t parseInteger(std::string_view s) {
-    const std::string written(s);
+    const std::string written = shown(s);
     bool negative = false;
     if (!s.empty() && s.front() == '-') {
         negative = true;
@@ -85,7 +105,7 @@ private:
         case Token::Kind::Words: return "{words}";
         case Token::Kind::Bare: break;
         }
-        return "'" + t.text + "'";
+        return "'" + shown(t.text) + "'";
     }
 
     Token next() {
@@ -141,7 +161,7 @@ private:
             return char(*hi * 16 + *lo);
         }
         default:
-            throw Bad{std::string("unknown escape \\") + c +
+            throw Bad{"unknown escape \\" + shown(std::string_view(&c, 1)) +
                       " in string: use \\\\ \\\" \\n \\r \\t or \\xHH"};
         }
     }
@@ -170,7 +190,7 @@ private:
             std::optional<unsigned> hi = hexDigit(item[0]);
             std::optional<unsigned> lo = item.size() == 2 ? hexDigit(item[1]) : std::optional(0u);
             if (item.size() > 2 || !hi || !lo)
-                throw Bad{"malformed byte '" + std::string(item) +
+                throw Bad{"malformed byte '" + shown(item) +
                           "' in [bytes]: write hex 00 to FF, as in [FF 81]"};
             t.bytes.push_back(std::uint8_t(item.size() == 2 ? *hi * 16 + *lo : *hi));
         }
@@ -213,7 +233,7 @@ Directive parseDirective(const std::vector<Token>& tokens) {
     const DirectiveForm* form = nullptr;
     for (const DirectiveForm& f : kDirectives)
         if (f.name == name) form = &f;
-    if (!form) throw Bad{"unknown directive " + name + ": known are @load, @dosfree, @biosmode"};
+    if (!form) throw Bad{"unknown directive " + shown(name) + ": known are @load, @dosfree, @biosmode"};
     if (tokens.size() - 1 != form->count)
         throw Bad{name + " takes " + std::to_string(form->count) + " argument" +
                   (form->count == 1 ? "" : "s") + " (" + usage(*form) + "), " +
@@ -229,15 +249,17 @@ Directive parseDirective(const std::vector<Token>& tokens) {
             throw Bad{name + ": " + param + ": " + bad.what};
         }
         if (form->kind == Directive::Kind::BiosMode && values[i] > 255)
-            throw Bad{name + ": " + param + " " + t.text + " is outside 0 to 255"};
+            throw Bad{name + ": " + param + " " + shown(t.text) + " is outside 0 to 255"};
     }
     return Directive{form->kind, values[0], values[1]};
 }
 
 // Calls -----------------------------------------------------------------------
 
-std::string argName(unsigned index, std::string_view entry) {
-    return "argument " + std::to_string(index + 1) + " of " + std::string(entry);
+std::string argName(unsigned index, const EntryInfo& entry, const std::string& who) {
+    std::string out = "argument " + std::to_string(index + 1);
+    out.append(" (").append(entry.argNames[index]).append(") of ").append(who);
+    return out;
 }
 
 ScriptArg wordArg(const Token& t, const std::string& who) {
@@ -268,7 +290,7 @@ ScriptArg pointerArg(const Token& t, Arg kind, const std::string& who) {
     case Token::Kind::Words: return ScriptArg{ScriptArg::Form::Words, 0, {}, {}, t.words};
     case Token::Kind::Bare: break;
     }
-    throw Bad{who + " is a far pointer: give \"text\", [bytes] or {words}, not '" + t.text + "'"};
+    throw Bad{who + " is a far pointer: give \"text\", [bytes] or {words}, not '" + shown(t.text) + "'"};
 }
 
 ScriptArg callArg(const Token& t, Arg kind, const std::string& who) {
@@ -285,15 +307,26 @@ ScriptArg callArg(const Token& t, Arg kind, const std::string& who) {
 }
 
 std::string unknownEntry(const std::string& name) {
-    std::string what = "unknown entry '" + name + "'";
-    for (const EntryInfo& e : kEntries) {
-        bool same = e.name.size() == name.size();
-        for (std::size_t i = 0; same && i < name.size(); ++i)
-            same = std::tolower(static_cast<unsigned char>(e.name[i])) ==
-                   std::tolower(static_cast<unsigned char>(name[i]));
-        if (same) return what + ": did you mean " + std::string(e.name) + "?";
+    std::string what = "unknown entry '" + shown(name) + "'";
+    const std::vector<std::string_view> near = nearestEntries(name);
+    if (near.empty())
+        return what + ": write the name as the entry table spells it (Line, TextAtZ, ...) or Slot N;"
+                      " gmhost entries lists them all";
+    what += ": did you mean ";
+    for (std::size_t i = 0; i < near.size(); ++i) {
+        const EntryInfo& e = kEntries[*findEntry(near[i])];
+        if (i) what += i + 1 == near.size() ? " or " : ", ";
+        what.append(e.name);
+        if (e.argc) what.append(" (").append(e.argList()).append(")");
     }
-    return what + ": write the name as the entry table spells it (Line, TextAtZ, ...) or Slot N";
+    return what + "?";
+}
+
+// "Line takes x1 y1 x2 y2; 3 given"
+std::string wrongCount(const std::string& who, const EntryInfo& entry, std::size_t given) {
+    std::string what = who + " takes ";
+    what += entry.argc ? entry.argList() : std::string("no arguments");
+    return what + "; " + std::to_string(given) + " given";
 }
 
 ScriptCall parseCall(const std::vector<Token>& tokens) {
@@ -312,7 +345,7 @@ ScriptCall parseCall(const std::vector<Token>& tokens) {
             throw Bad{"Slot: " + bad.what};
         }
         if (n >= kEntryCount)
-            throw Bad{"Slot " + tokens[1].text + " does not exist: slots are 0 to " +
+            throw Bad{"Slot " + shown(tokens[1].text) + " does not exist: slots are 0 to " +
                       std::to_string(kEntryCount - 1)};
         slot = n;
         first = 2;
@@ -326,19 +359,18 @@ ScriptCall parseCall(const std::vector<Token>& tokens) {
                                              std::string(entry.name) + ")"
                                        : std::string(entry.name);
     const std::size_t given = tokens.size() - first;
-    if (given != entry.argc)
-        throw Bad{who + " takes " + std::to_string(entry.argc) + " argument" +
-                  (entry.argc == 1 ? "" : "s") + ", " + std::to_string(given) + " given"};
+    if (given != entry.argc) throw Bad{wrongCount(who, entry, given)};
     ScriptCall call{slot, {}};
     for (unsigned i = 0; i < entry.argc; ++i)
-        call.args.push_back(callArg(tokens[first + i], entry.args[i], argName(i, who)));
+        call.args.push_back(callArg(tokens[first + i], entry.args[i], argName(i, entry, who)));
     return call;
 }
 
 }  // namespace
 
 ScriptError::ScriptError(SourcePos where, const std::string& what)
-    : std::runtime_error(std::string(where.file) + ":" + std::to_string(where.line) + ": " + what) {}
+    : std::runtime_error(std::string(where.file) + ":" + std::to_string(where.line) + ": " +
+                         escaped(what, std::string::npos)) {}
 
 ScriptLine parseLine(std::string_view text, SourcePos where) {
     if (text.ends_with('\r')) text.remove_suffix(1);
@@ -351,6 +383,76 @@ ScriptLine parseLine(std::string_view text, SourcePos where) {
     } catch (const Bad& bad) {
         throw ScriptError(where, bad.what);
     }
+}
+
+namespace {
+
+// Where the directives and the first call stand, for the rules on their order.
+class Order {
+public:
+    void directive(Directive::Kind kind, SourcePos where) {
+        const std::string name(directiveName(kind));
+        unsigned& seen = kind == Directive::Kind::Load ? loadDirective_
+                         : kind == Directive::Kind::DosFree ? dosFree_
+                                                            : biosMode_;
+        if (seen) throw ScriptError(where, name + " given twice (first on " + lineRef(seen) + ")");
+        seen = where.line;
+        switch (kind) {
+        case Directive::Kind::Load:
+            if (firstCall_)
+                throw ScriptError(where, "@load must come before the first call (" + lineRef(firstCall_) + ")");
+            load_ = where.line;
+            break;
+        case Directive::Kind::DosFree:
+            if (load_)
+                throw ScriptError(where, "@dosfree must come before the load (" + lineRef(load_) +
+                                             " loads the driver)");
+            break;
+        case Directive::Kind::BiosMode:
+            if (firstCall_)
+                throw ScriptError(where,
+                                  "@biosmode must come before the first call (" + lineRef(firstCall_) + ")");
+            break;
+        }
+    }
+
+    void call(SourcePos where) {
+        if (!firstCall_) firstCall_ = where.line;
+        if (!load_) load_ = where.line;
+    }
+
+private:
+    static std::string lineRef(unsigned line) { return "line " + std::to_string(line); }
+
+    unsigned loadDirective_ = 0, dosFree_ = 0, biosMode_ = 0;
+    unsigned load_ = 0, firstCall_ = 0;
+};
+
+}  // namespace
+
+std::vector<ScriptStep> parseScript(std::string_view text, std::string_view file) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    std::vector<ScriptStep> steps;
+    Order order;
+    unsigned number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const SourcePos where{file, ++number};
+        if (line.find('\0') != std::string_view::npos)
+            throw ScriptError(where, "a NUL byte: this is not a text file; a call script is text, one call a line");
+        ScriptLine parsed = parseLine(line, where);
+        if (const auto* d = std::get_if<Directive>(&parsed)) {
+            order.directive(d->kind, where);
+            steps.push_back({number, *d});
+        } else if (auto* c = std::get_if<ScriptCall>(&parsed)) {
+            order.call(where);
+            steps.push_back({number, std::move(*c)});
+        }
+    }
+    return steps;
 }
 
 std::string_view directiveName(Directive::Kind kind) {

@@ -58,6 +58,19 @@ using ScriptLine = std::variant<BlankLine, Directive, ScriptCall>;
 // Throws ScriptError naming where and what was wrong.
 ScriptLine parseLine(std::string_view text, SourcePos where);
 
+// One line of a whole script that does something, with its line number.
+struct ScriptStep {
+    unsigned line = 0;
+    std::variant<Directive, ScriptCall> what;
+};
+
+// Parses a whole script before anything runs: every line, and the places of
+// the directives (each at most once; @load and @biosmode before the first
+// call, @dosfree before the load). A UTF-8 byte-order mark at the start is
+// skipped; a NUL byte is an error (the file is not text). Throws ScriptError
+// for the first bad line.
+std::vector<ScriptStep> parseScript(std::string_view text, std::string_view file);
+
 // The directive as a script writes it: "@load", "@dosfree", "@biosmode".
 std::string_view directiveName(Directive::Kind kind);
 

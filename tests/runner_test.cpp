@@ -342,8 +342,19 @@ INSTANTIATE_TEST_SUITE_P(Placement, Order, testing::ValuesIn(kOrder),
 // When the run stops --------------------------------------------------------------
 
 host::OutputPaths allOutputs(const std::string& stem) {
-    return {tempPath(stem + ".png"), tempPath(stem + ".pbm"), tempPath(stem + ".vram"),
-            tempPath(stem + ".wb"), tempPath(stem + ".trace")};
+    host::OutputPaths p;
+    p.png = tempPath(stem + ".png");
+    p.pbm = tempPath(stem + ".pbm");
+    p.vram = tempPath(stem + ".vram");
+    p.workbuf = tempPath(stem + ".wb");
+    p.trace = tempPath(stem + ".trace");
+    return p;
+}
+
+host::OutputPaths onlyOutput(std::string host::OutputPaths::*which, const std::string& path) {
+    host::OutputPaths p;
+    p.*which = path;
+    return p;
 }
 
 void expectNoneWritten(const host::OutputPaths& p) {
@@ -351,14 +362,18 @@ void expectNoneWritten(const host::OutputPaths& p) {
         EXPECT_FALSE(std::filesystem::exists(path)) << path;
 }
 
-TEST(Stopping, BadLineStopsWithStatus2AndWritesNothing) {
+TEST(Stopping, BadLineStopsBeforeTheFirstCallAndWritesNothing) {
     const host::OutputPaths paths = allOutputs("bad");
-    Outcome r = run("OpenDisplay out 1 out\nGetColor\nFrobnicate 1\nGetColor\n", paths);
-    EXPECT_EQ(r.result.status, host::kExitBadScript);
-    EXPECT_NE(r.result.err.find("s.gm:3: unknown entry 'Frobnicate'"), std::string::npos) << r.result.err;
-    EXPECT_EQ(r.log->calls.size(), 2u);  // nothing after the bad line ran
-    EXPECT_EQ(std::count(r.result.out.begin(), r.result.out.end(), '\n'), 2);
-    expectNoneWritten(paths);
+    for (const char* script : {"OpenDisplay out 1 out\nGetColor\nFrobnicate 1\nGetColor\n",
+                               "OpenDisplay out 1 out\nGetColor\n@load 0xA55B\n"}) {
+        SCOPED_TRACE(script);
+        Outcome r = run(script, paths);
+        EXPECT_EQ(r.result.status, host::kExitBadScript);
+        EXPECT_NE(r.result.err.find("s.gm:3: "), std::string::npos) << r.result.err;
+        EXPECT_EQ(r.log->calls.size(), 0u);  // the whole script is checked before the first call
+        EXPECT_EQ(r.result.out, "");
+        expectNoneWritten(paths);
+    }
 }
 
 TEST(Stopping, DriverFailureStopsWithStatus1AndWritesNothing) {
@@ -392,7 +407,7 @@ TEST(Stopping, ScriptFileNameAppearsInMessages) {
     host::writeFile(path, "GetColor 1\n");
     std::ostringstream out, err;
     EXPECT_EQ(host::runScriptFile(path, {}, out, err), host::kExitBadScript);
-    EXPECT_NE(err.str().find(path + ":1: GetColor takes 0 arguments"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(path + ":1: GetColor takes no arguments; 1 given"), std::string::npos) << err.str();
 }
 
 // Files ---------------------------------------------------------------------------
@@ -418,15 +433,16 @@ TEST(Files, ScreenAndMemoryAfterTheLastCall) {
 
 TEST(Files, TraceRecordsFromTheLoadOn) {
     const std::string trace = tempPath("t.trace");
-    Outcome r = run("SetColor 1\n", {"", "", "", "", trace});
+    Outcome r = run("SetColor 1\n", onlyOutput(&host::OutputPaths::trace, trace));
     ASSERT_EQ(r.result.status, host::kExitOk) << r.result.err;
-    // The load's notice (DOS 09h), then SetColor's port write; not the host's own allocations.
-    EXPECT_EQ(host::readFile(trace), "int 21 09\nout 39a 7f\n");
+    // The load's notice (DOS 09h), then SetColor's port write, each after the
+    // marker of its call; not the host's own allocations.
+    EXPECT_EQ(host::readFile(trace), "# 1 LoadEntry\nint 21 09\n# 1 SetColor\nout 39a 7f\n");
 }
 
 TEST(Files, WorkBufferWhenTheDriverHasOne) {
     const std::string wb = tempPath("w.bin");
-    Outcome r = run("OpenDisplay out 1 out\n", {"", "", "", wb, ""});
+    Outcome r = run("OpenDisplay out 1 out\n", onlyOutput(&host::OutputPaths::workbuf, wb));
     ASSERT_EQ(r.result.status, host::kExitOk) << r.result.err;
     const std::string bytes = host::readFile(wb);
     ASSERT_EQ(bytes.size(), 0x4000u);
@@ -445,10 +461,16 @@ TEST(Files, NoWorkBufferIsStatus2AndWritesNothing) {
     expectNoneWritten(paths);
 }
 
-TEST(Files, UnwritableFileIsStatus1) {
-    Outcome r = run("GetColor\n", {"", "/nonexistent/dir/x.pbm", "", "", ""});
-    EXPECT_EQ(r.result.status, host::kExitFailed);
-    EXPECT_NE(r.result.err.find("/nonexistent/dir/x.pbm"), std::string::npos) << r.result.err;
+TEST(Files, UnwritableFileIsStatus2BeforeTheFirstCall) {
+    const std::string dir = tempPath("a-directory");
+    std::filesystem::create_directories(dir);
+    for (const std::string& path : {std::string("/nonexistent/dir/x.pbm"), dir}) {
+        Outcome r = run("GetColor\n", onlyOutput(&host::OutputPaths::pbm, path));
+        EXPECT_EQ(r.result.status, host::kExitBadScript);
+        EXPECT_NE(r.result.err.find("--pbm: cannot write " + path), std::string::npos) << r.result.err;
+        EXPECT_EQ(r.log->calls.size(), 0u);
+        EXPECT_EQ(r.result.out, "");
+    }
 }
 
 }  // namespace

@@ -91,17 +91,25 @@ INSTANTIATE_TEST_SUITE_P(Forms, ParseGood, testing::ValuesIn(kGood),
 struct BadCase {
     const char* name;
     std::string line;
-    const char* message;  // a part of what the error says
+    std::string message;  // a part of what the error says
 };
 // Names the case in test listings.
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 const BadCase kBad[] = {
     {"UnknownEntry", "Frobnicate 1", "unknown entry 'Frobnicate'"},
-    {"WrongCase", "line 1 2 3 4", "did you mean Line?"},
-    {"TooFewArguments", "Line 1 2 3", "Line takes 4 arguments, 3 given"},
-    {"TooManyArguments", "GetColor 1", "GetColor takes 0 arguments, 1 given"},
-    {"FarPointerCountsOnce", "PointList 1 2 3", "PointList takes 2 arguments, 3 given"},
+    {"WrongCase", "line 1 2 3 4", "did you mean Line (x1 y1 x2 y2)"},
+    {"Misspelt", "Lne 1 2 3 4", "unknown entry 'Lne': did you mean Line (x1 y1 x2 y2)?"},
+    {"CutShort", "SetWin 0 0 719 695", "did you mean SetWindow (xMin yMin xMax yMax)?"},
+    {"OtherWord", "Circle 10 10 5", "did you mean Oval (x y rx ry filled)?"},
+    {"WordInside", "DrawRectangle 0 0 9 9", "did you mean FillRect (x1 y1 x2 y2) or ClearRect (x1 y1 x2 y2)?"},
+    {"NothingNear", "Frobnicate 1", "or Slot N; gmhost entries lists them all"},
+    {"BinaryName", "\x89PNG\x1a 1", "unknown entry '\\x89PNG\\x1A'"},
+    {"BinaryNumber", "SetColor 1\xff", "malformed number '1\\xFF'"},
+    {"LongTokenCut", "SetColor " + std::string(100, '9'), "number " + std::string(40, '9') + "... is outside"},
+    {"TooFewArguments", "Line 1 2 3", "Line takes x1 y1 x2 y2; 3 given"},
+    {"TooManyArguments", "GetColor 1", "GetColor takes no arguments; 1 given"},
+    {"FarPointerCountsOnce", "PointList 1 2 3", "PointList takes count points; 3 given"},
     {"MalformedNumber", "SetColor 12x", "malformed number '12x'"},
     {"DecimalWithHexDigit", "SetColor 1f", "malformed number '1f'"},
     {"HexWithoutDigits", "SetColor 0x", "malformed number '0x'"},
@@ -111,7 +119,7 @@ const BadCase kBad[] = {
     {"BelowRange", "SetColor -32769", "-32769 is outside -32768 to 65535"},
     {"HexAboveRange", "SetColor 0x10000", "0x10000 is outside"},
     {"HugeNumber", "SetColor 99999999999999999999999", "is outside"},
-    {"NamesTheArgument", "Line 1 2 x 4", "argument 3 of Line"},
+    {"NamesTheArgument", "Line 1 2 x 4", "argument 3 (x2) of Line"},
     {"UnterminatedString", "TextAt \"abc 1 2", "unterminated string"},
     {"EscapeAtEnd", "TextAt \"abc\\", "unterminated string"},
     {"UnknownEscape", "TextAt \"a\\qb\" 1 2", "unknown escape \\q"},
@@ -133,13 +141,13 @@ const BadCase kBad[] = {
     {"NoSpaceAfterBytes", "PointList 1 [FF]x", "missing space after [bytes]"},
     {"QuoteInsideName", "SetColor 1\"x\"", "missing space after '1'"},
     {"LineStartsWithString", "\"abc\"", "starts with an entry name or a directive"},
-    {"IntegerForPointer", "PointList 1 2", "argument 2 of PointList is a far pointer"},
-    {"OutForPointer", "PointList 1 out", "argument 2 of PointList is a far pointer"},
-    {"StringForWord", "SetColor \"a\"", "argument 1 of SetColor is a word"},
-    {"BytesForWord", "SetColor [01]", "argument 1 of SetColor is a word"},
-    {"OutForWord", "SetColor out", "argument 1 of SetColor is a word"},
-    {"IntegerForOut", "GetExtent 1 out", "argument 1 of GetExtent is a result cell: write out"},
-    {"BytesForOut", "GetExtent out [00 00]", "argument 2 of GetExtent is a result cell"},
+    {"IntegerForPointer", "PointList 1 2", "argument 2 (points) of PointList is a far pointer"},
+    {"OutForPointer", "PointList 1 out", "argument 2 (points) of PointList is a far pointer"},
+    {"StringForWord", "SetColor \"a\"", "argument 1 (colour) of SetColor is a word"},
+    {"BytesForWord", "SetColor [01]", "argument 1 (colour) of SetColor is a word"},
+    {"OutForWord", "SetColor out", "argument 1 (colour) of SetColor is a word"},
+    {"IntegerForOut", "GetExtent 1 out", "argument 1 (maxXOut) of GetExtent is a result cell: write out"},
+    {"BytesForOut", "GetExtent out [00 00]", "argument 2 (maxYOut) of GetExtent is a result cell"},
     {"UnknownDirective", "@frob 1", "unknown directive @frob"},
     {"LoadWithoutMagic", "@load", "@load takes 1 argument (@load MAGIC), 0 given"},
     {"BiosModeOneValue", "@biosmode 7", "@biosmode takes 2 arguments (@biosmode MODE PAGE), 1 given"},
@@ -152,8 +160,8 @@ const BadCase kBad[] = {
     {"SlotWithString", "Slot \"1\"", "Slot needs a slot number"},
     {"SlotBadNumber", "Slot x", "Slot: malformed number 'x'"},
     {"SlotOutOfRange", "Slot 52", "Slot 52 does not exist: slots are 0 to 51"},
-    {"SlotArgumentCount", "Slot 28 1 2", "Slot 28 (Line) takes 4 arguments, 2 given"},
-    {"SlotArgumentKind", "Slot 6 1 out", "argument 1 of Slot 6 (GetExtent) is a result cell"},
+    {"SlotArgumentCount", "Slot 28 1 2", "Slot 28 (Line) takes x1 y1 x2 y2; 2 given"},
+    {"SlotArgumentKind", "Slot 6 1 out", "argument 1 (maxXOut) of Slot 6 (GetExtent) is a result cell"},
 };
 
 class ParseBad : public testing::TestWithParam<BadCase> {};
@@ -201,3 +209,46 @@ TEST(DirectiveNames, AreAsWritten) {
 }
 
 }  // namespace
+
+// Whole scripts ----------------------------------------------------------------
+
+struct WholeBad {
+    const char* name;
+    std::string script;
+    const char* message;  // the start of what the error says
+};
+void PrintTo(const WholeBad& c, std::ostream* os) { *os << c.name; }
+
+const WholeBad kWholeBad[] = {
+    {"LastLineBad", "OpenDisplay out 1 out\nGetColor\nLine 1 2 3\n", "t.gm:3: Line takes x1 y1 x2 y2; 3 given"},
+    {"DirectiveAfterCall", "GetColor\n@biosmode 7 0\n", "t.gm:2: @biosmode must come before the first call (line 1)"},
+    {"DirectiveTwice", "@dosfree 100\n\n@dosfree 200\n", "t.gm:3: @dosfree given twice (first on line 1)"},
+    {"NulByte", std::string("GetColor\nGetScale\0\n", 19), "t.gm:2: a NUL byte: this is not a text file"},
+    {"MarkNotAtStart", "GetColor\n\xEF\xBB\xBFGetColor\n", "t.gm:2: unknown entry '\\xEF\\xBB\\xBFGetColor'"},
+};
+
+class ParseWholeBad : public testing::TestWithParam<WholeBad> {};
+
+TEST_P(ParseWholeBad, StopsAtTheFirstBadLine) {
+    const WholeBad& c = GetParam();
+    try {
+        host::parseScript(c.script, "t.gm");
+        ADD_FAILURE() << "no error";
+    } catch (const host::ScriptError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ParseWholeBad, testing::ValuesIn(kWholeBad),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseWhole, SkipsTheByteOrderMarkAndBlankLinesKeepingLineNumbers) {
+    const std::vector<host::ScriptStep> steps =
+        host::parseScript("\xEF\xBB\xBF@biosmode 3 0\r\n\n# a comment\nOpenDisplay out 1 out\nGetColor", "t.gm");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].line, 1u);
+    EXPECT_EQ(std::get<host::Directive>(steps[0].what).kind, host::Directive::Kind::BiosMode);
+    EXPECT_EQ(steps[1].line, 4u);
+    EXPECT_EQ(std::get<ScriptCall>(steps[1].what).slot, *host::findEntry("OpenDisplay"));
+    EXPECT_EQ(steps[2].line, 5u);
+}

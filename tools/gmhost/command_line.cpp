@@ -1,6 +1,13 @@
 #include "command_line.h"
 
 #include <array>
+#include <optional>
+
+#include "host/entries.h"
+
+#ifndef GMDRV_VERSION
+#define GMDRV_VERSION "unversioned"
+#endif
 
 namespace gmhost {
 
@@ -12,42 +19,102 @@ Command bad(std::string what) {
     return c;
 }
 
+Command only(Command::Kind kind) {
+    Command c;
+    c.kind = kind;
+    return c;
+}
+
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }
+
+// "--png=x.png" as "--png" and "x.png"; anything else as it is.
+struct Option {
+    std::string flag;
+    std::optional<std::string> inlineValue;
+};
+
+Option splitOption(const std::string& a) {
+    const std::size_t eq = a.find('=');
+    if (!a.starts_with("--") || eq == std::string::npos) return {a, std::nullopt};
+    return {a.substr(0, eq), a.substr(eq + 1)};
+}
 
 struct FileOption {
     const char* flag;
     std::string host::OutputPaths::*path;
 };
 
-constexpr std::array<FileOption, 5> kFileOptions = {{
+constexpr std::array<FileOption, 6> kFileOptions = {{
     {"--png", &host::OutputPaths::png},
     {"--pbm", &host::OutputPaths::pbm},
     {"--vram", &host::OutputPaths::vram},
     {"--workbuf", &host::OutputPaths::workbuf},
     {"--trace", &host::OutputPaths::trace},
+    {"--frames", &host::OutputPaths::frames},
 }};
 
-}  // namespace
+std::string suggestion(const std::string& name) {
+    const std::vector<std::string_view> near = host::nearestEntries(name);
+    if (near.empty()) return "; gmhost entries lists them all";
+    std::string out = ": did you mean ";
+    for (std::size_t i = 0; i < near.size(); ++i)
+        out.append(i == 0 ? "" : i + 1 == near.size() ? " or " : ", ").append(near[i]);
+    return out + "?";
+}
 
-Command parseCommandLine(const std::vector<std::string>& args) {
-    if (args.empty()) return bad("no command given");
-    if (isHelp(args[0])) return Command{Command::Kind::Help, {}, {}, {}};
-    if (args[0] != "run") return bad("unknown command '" + args[0] + "'; the command is run");
+Command parseEntries(const std::vector<std::string>& args) {
+    Command c = only(Command::Kind::Entries);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (isHelp(a)) return only(Command::Kind::EntriesHelp);
+        if (a == "--markdown") {
+            c.markdown = true;
+            continue;
+        }
+        if (a.starts_with("-")) return bad("unknown option '" + a + "' for entries");
+        if (std::optional<unsigned> slot = host::findEntry(a)) {
+            c.slots.push_back(*slot);
+            continue;
+        }
+        if (!a.empty() && a.size() <= 2 && a.find_first_not_of("0123456789") == std::string::npos) {
+            const unsigned slot = unsigned(std::stoul(a));
+            if (slot >= host::kEntryCount)
+                return bad("slot " + a + " does not exist: slots are 0 to " + std::to_string(host::kEntryCount - 1));
+            c.slots.push_back(slot);
+            continue;
+        }
+        return bad("unknown entry '" + a + "'" + suggestion(a));
+    }
+    if (c.markdown && !c.slots.empty()) return bad("--markdown prints the whole table; give no entry names with it");
+    return c;
+}
 
-    Command c{Command::Kind::Run, {}, {}, {}};
+Command parseRun(const std::vector<std::string>& args) {
+    Command c = only(Command::Kind::Run);
     bool backendGiven = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (isHelp(a)) return Command{Command::Kind::RunHelp, {}, {}, {}};
-        if (!a.starts_with("-")) {
+        if (isHelp(a)) return only(Command::Kind::RunHelp);
+        if (a == "-" || !a.starts_with("-")) {
             if (!c.script.empty())
                 return bad("more than one script given ('" + c.script + "' and '" + a + "')");
             c.script = a;
             continue;
         }
-        if (i + 1 == args.size()) return bad(a + " needs a value");
-        const std::string& value = args[++i];
-        if (a == "--backend") {
+        const Option option = splitOption(a);
+        if (option.flag == "--quiet" || option.flag == "-q") {
+            if (option.inlineValue) return bad("--quiet takes no value");
+            c.options.quiet = true;
+            continue;
+        }
+        std::string value;
+        if (option.inlineValue) {
+            value = *option.inlineValue;
+        } else {
+            if (i + 1 == args.size()) return bad(option.flag + " needs a value");
+            value = args[++i];
+        }
+        if (option.flag == "--backend") {
             if (backendGiven) return bad("--backend given twice");
             backendGiven = true;
             if (value == "native")
@@ -58,46 +125,89 @@ Command parseCommandLine(const std::vector<std::string>& args) {
                 return bad("--backend is native or dos, not '" + value + "'");
             continue;
         }
-        const FileOption* option = nullptr;
+        std::string* path = option.flag == "--gif" ? &c.gif : nullptr;
         for (const FileOption& o : kFileOptions)
-            if (a == o.flag) option = &o;
-        if (!option) return bad("unknown option '" + a + "'");
-        std::string& path = c.options.outputs.*(option->path);
-        if (!path.empty()) return bad(a + " given twice");
-        if (value.empty()) return bad(a + " needs a file name");
-        path = value;
+            if (option.flag == o.flag) path = &(c.options.outputs.*(o.path));
+        if (!path) return bad("unknown option '" + option.flag + "'");
+        if (!path->empty()) return bad(option.flag + " given twice");
+        if (value.empty()) return bad(option.flag + " needs a file name");
+        if (option.flag == "--frames" && value == "-")
+            return bad("--frames needs a directory; - (standard output) takes one file only");
+        *path = value;
     }
-    if (c.script.empty()) return bad("run needs a SCRIPT");
+    if (c.script.empty()) return bad("run needs a SCRIPT (a file, or - for standard input)");
+    if (!c.gif.empty()) c.options.laterOutputs.emplace_back("--gif", c.gif);
     return c;
 }
+
+}  // namespace
+
+Command parseCommandLine(const std::vector<std::string>& args) {
+    if (args.empty()) return bad("no command given");
+    if (isHelp(args[0]) || args[0] == "help") return only(Command::Kind::Help);
+    if (args[0] == "--version") return only(Command::Kind::Version);
+    if (args[0] == "run") return parseRun(args);
+    if (args[0] == "entries") return parseEntries(args);
+    return bad("unknown command '" + args[0] + "'; the commands are run and entries");
+}
+
+std::string versionText() { return "gmhost " GMDRV_VERSION " (gmdrv, back ends native and dos)\n"; }
 
 std::string toolUsage() {
     return "gmhost: runs call scripts against the gmdrv display driver\n"
            "\n"
            "usage:\n"
            "  gmhost run SCRIPT [options]   run a call script (see gmhost run --help)\n"
-           "  gmhost --help                 show this text\n";
+           "  gmhost entries [NAME...]      the entries: slot, arguments, result, bytes removed\n"
+           "  gmhost --version              the version\n"
+           "  gmhost --help                 show this text\n"
+           "\n"
+           "A first script (save it as first.calls, then gmhost run first.calls --png first.png):\n"
+           "  OpenDisplay out 1 out        # open the display at scale 1\n"
+           "  SetWindow 0 0 719 695        # world window = the whole screen\n"
+           "  Line 10 10 300 200\n"
+           "  Oval 360 348 100 60 1        # a filled stadium around 360 348\n";
 }
 
 std::string runUsage() {
     return "usage: gmhost run SCRIPT [--png FILE] [--pbm FILE] [--vram FILE] [--workbuf FILE]\n"
-           "                         [--trace FILE] [--backend native|dos]\n"
+           "                         [--trace FILE] [--frames DIR] [--gif FILE]\n"
+           "                         [--backend native|dos] [--quiet]\n"
            "\n"
-           "Loads the driver and runs SCRIPT, one call per line. Result lines go to\n"
-           "standard output; text the driver prints through DOS and messages go to\n"
-           "standard error. The files are written after the last call, and only when\n"
-           "the whole script ran.\n"
+           "Loads the driver and runs SCRIPT (- reads it from standard input), one call\n"
+           "per line. The whole script and every output path are checked before the\n"
+           "first call. Result lines go to standard output; text the driver prints\n"
+           "through DOS, warnings and messages go to standard error. The files are\n"
+           "written after the last call, and only when the whole script ran. Options\n"
+           "take their value as --png FILE or --png=FILE.\n"
            "\n"
-           "  --png FILE       the screen (720x696, lit pixels black on white) as PNG\n"
+           "  --png FILE       the screen (720x696, lit pixels black on white) as 1-bit PNG\n"
            "  --pbm FILE       the screen as binary PBM (P4)\n"
            "  --vram FILE      all 128 KB of display memory, bank 0 then bank 1\n"
            "  --workbuf FILE   the 16384 bytes of the WorkBuffer (fails without one)\n"
            "  --trace FILE     port writes (out PPP VV) and DOS/BIOS services\n"
-           "                   (int NN FF) from the load on, one per line\n"
+           "                   (int NN FF) from the load on, one per line, each call's\n"
+           "                   events after a line # LINE ENTRY\n"
+           "  --frames DIR     the screen after every call that may change it, as\n"
+           "                   DIR/frame-0001.png, ... and DIR/frames.txt (FILE LINE ENTRY)\n"
+           "  --gif FILE       the same frames as an animated GIF\n"
            "  --backend B      native (the default) or dos (the DOS image)\n"
+           "  --quiet, -q      no result lines and no warnings\n"
+           "\n"
+           "FILE may be - for standard output (for one of the files); the result lines\n"
+           "then go to standard error.\n"
            "\n"
            "Exit status: 0 the whole script ran; 2 a bad script line or command line;\n"
            "1 any other failure.\n";
+}
+
+std::string entriesUsage() {
+    return "usage: gmhost entries [NAME|SLOT...]\n"
+           "       gmhost entries --markdown\n"
+           "\n"
+           "Lists the driver's entries, or the ones named: slot, name and arguments as a\n"
+           "script writes them, each argument's type and meaning, the result and the bytes\n"
+           "the entry removes. --markdown prints the whole list as the README's table.\n";
 }
 
 }  // namespace gmhost

@@ -1,4 +1,4 @@
-// The command line of gmhost: what to run, or help, or what was wrong with it.
+// The command line of gmhost: what to run or show, or what was wrong with it.
 #pragma once
 
 #include <string>
@@ -9,16 +9,21 @@
 namespace gmhost {
 
 struct Command {
-    enum class Kind { Run, Help, RunHelp, Bad } kind = Kind::Bad;
-    std::string script;
+    enum class Kind { Run, Entries, Help, RunHelp, EntriesHelp, Version, Bad } kind = Kind::Bad;
+    std::string script;  // Run: a path, or "-" for standard input
     host::RunOptions options;
-    std::string error;  // for Bad: what was wrong
+    std::string gif;              // Run: the animated GIF to write, or ""
+    std::vector<unsigned> slots;  // Entries: the entries asked for (all when empty)
+    bool markdown = false;        // Entries: as the README's Markdown table
+    std::string error;            // Bad: what was wrong
 };
 
 Command parseCommandLine(const std::vector<std::string>& args);
 
-// The usage text of the whole tool, and of `gmhost run`.
+// The usage texts of the whole tool, of `gmhost run` and of `gmhost entries`.
 std::string toolUsage();
 std::string runUsage();
+std::string entriesUsage();
+std::string versionText();
 
 }  // namespace gmhost

@@ -4,22 +4,48 @@
 #include <vector>
 
 #include "command_line.h"
+#include "gif.h"
+#include "host/entries.h"
+#include "host/files.h"
 #include "host/runner.h"
+
+namespace {
+
+// Runs the script; with --gif, records every frame and writes the GIF after
+// a run that succeeded.
+int run(gmhost::Command& command) {
+    gmhost::GifRecorder gif;
+    if (!command.gif.empty()) command.options.onFrame = [&gif](const host::Frame& f) { gif.add(f.screen); };
+    const int status = host::runScriptFile(command.script, command.options, std::cout, std::cerr);
+    if (status != host::kExitOk || command.gif.empty()) return status;
+    const std::string bytes = gif.finish();
+    if (command.gif == host::kStandardStream)
+        std::cout.write(bytes.data(), std::streamsize(bytes.size())).flush();
+    else
+        host::writeFile(command.gif, bytes);
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     try {
-        const gmhost::Command command =
-            gmhost::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        gmhost::Command command = gmhost::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         switch (command.kind) {
         case gmhost::Command::Kind::Help: std::cout << gmhost::toolUsage(); return host::kExitOk;
         case gmhost::Command::Kind::RunHelp: std::cout << gmhost::runUsage(); return host::kExitOk;
+        case gmhost::Command::Kind::EntriesHelp: std::cout << gmhost::entriesUsage(); return host::kExitOk;
+        case gmhost::Command::Kind::Version: std::cout << gmhost::versionText(); return host::kExitOk;
+        case gmhost::Command::Kind::Entries:
+            std::cout << (command.markdown ? host::entryTableMarkdown() : host::entryReference(command.slots));
+            return host::kExitOk;
         case gmhost::Command::Kind::Bad:
             std::cerr << "gmhost: " << command.error << "\n"
-                      << "see gmhost run --help for the usage\n";
+                      << "see gmhost --help for the usage\n";
             return host::kExitBadScript;
         case gmhost::Command::Kind::Run: break;
         }
-        return host::runScriptFile(command.script, command.options, std::cout, std::cerr);
+        return run(command);
     } catch (const std::exception& e) {
         std::cerr << "gmhost: " << e.what() << '\n';
         return host::kExitFailed;
