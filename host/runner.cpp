@@ -77,6 +77,16 @@ std::string readStandardInput() {
     return text;
 }
 
+// 1234567 as "1 234 567".
+std::string grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
 // What an output path is, for the messages about it.
 struct Output {
     std::string option;  // "--png"
@@ -215,6 +225,7 @@ private:
         if (!host_) {
             host_ = std::make_unique<Host>(std::move(backend_), config_);
             if (!options_.outputs.trace.empty()) host_->pc().trace().enable(true);
+            if (options_.countInstructions) host_->backend().setCountingInstructions(true);
         }
         return *host_;
     }
@@ -265,7 +276,11 @@ private:
         const EntryInfo& entry = kEntries[c.slot];
         mark(where.line, entry.name);
         PreparedCall prepared = prepare(h, c);
+        const std::uint64_t before = h.backend().instructionsExecuted();
         CallResult result = h.call(c.slot, prepared.words, prepared.cells);
+        if (options_.countInstructions)
+            err_ << where.file << ":" << where.line << ": " << entry.name << ": "
+                 << grouped(h.backend().instructionsExecuted() - before) << " x86 instructions\n";
         std::vector<OutValue> outs;
         for (const Cell& cell : prepared.cells) outs.push_back(readCell(h, cell));
         const std::string line = resultLine(c.slot, result, outs);

@@ -47,6 +47,9 @@ struct RunOptions {
     OutputPaths outputs;
     BackendChoice backend = BackendChoice::Native;
     bool quiet = false;  // no result lines, no warnings
+    // After each call, "FILE:LINE: NAME: N x86 instructions" on standard
+    // error: what the DOS image ran for it (the DOS back end only).
+    bool countInstructions = false;
     // Called with every frame, when set (as for --frames).
     std::function<void(const Frame&)> onFrame;
     // Files the caller writes after a run that succeeded, as "--option path":

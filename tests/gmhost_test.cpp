@@ -156,6 +156,8 @@ const Invocation kWithoutDriver[] = {
      contains("--png and --gif both write to standard output (-)")},
     {"FramesToStandardOutput", {"run", "{SCRIPT}", "--frames", "-"}, kScales, 2, exact(""),
      contains("--frames needs a directory")},
+    {"InstructionsNeedTheDosImage", {"run", "{SCRIPT}", "--instructions"}, kScales, 2, exact(""),
+     contains("--instructions counts the DOS image's instructions: give --backend dos with it")},
     {"MissingScriptFile", {"run", "/nonexistent/s.calls"}, "", 2, exact(""), contains("/nonexistent/s.calls")},
 };
 
@@ -392,6 +394,34 @@ TEST_P(GmhostFiles, FailedRunWritesNoFile) {
 }
 
 GM_ON_EACH_BACKEND(GmhostFiles);
+
+// The instructions the DOS image runs for each call, where it is built.
+TEST(GmhostInstructions, OneLinePerCallOnStandardError) {
+    const std::vector<std::string> backends = testing_support::backendNames();
+    if (std::find(backends.begin(), backends.end(), "dos") == backends.end()) GTEST_SKIP() << "no DOS image";
+    const std::string path =
+        script("count.calls", "OpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 0 0 0 0\nLine 0 0 719 695\n");
+    const ToolRun r = gmhost({"run", path, "--backend", "dos", "--instructions", "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const std::vector<std::string> got = lines(r.err);
+    ASSERT_EQ(got.size(), 4u) << r.err;
+    const char* names[] = {"OpenDisplay", "SetWindow", "Line", "Line"};
+    std::vector<unsigned long> counts;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(got[i], m, std::regex("(.*):([0-9]+): ([A-Za-z]+): ([0-9 ]+) x86 instructions")))
+            << got[i];
+        EXPECT_EQ(m[1], path);
+        EXPECT_EQ(m[2], std::to_string(i + 1));
+        EXPECT_EQ(m[3], names[i]);
+        std::string digits = m[4];
+        digits.erase(std::remove(digits.begin(), digits.end(), ' '), digits.end());
+        counts.push_back(std::stoul(digits));
+    }
+    EXPECT_GT(counts[2], 0u);
+    EXPECT_GT(counts[3], counts[2] + 720) << "a 720-pixel diagonal costs more than one pixel";
+}
 
 // The README's entry table is `gmhost entries --markdown`, pasted whole.
 TEST(GmhostEntries, ReadmeTableIsTheGeneratedOne) {

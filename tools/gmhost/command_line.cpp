@@ -107,6 +107,11 @@ Command parseRun(const std::vector<std::string>& args) {
             c.options.quiet = true;
             continue;
         }
+        if (option.flag == "--instructions") {
+            if (option.inlineValue) return bad("--instructions takes no value");
+            c.options.countInstructions = true;
+            continue;
+        }
         std::string value;
         if (option.inlineValue) {
             value = *option.inlineValue;
@@ -136,6 +141,8 @@ Command parseRun(const std::vector<std::string>& args) {
         *path = value;
     }
     if (c.script.empty()) return bad("run needs a SCRIPT (a file, or - for standard input)");
+    if (c.options.countInstructions && c.options.backend != host::BackendChoice::Dos)
+        return bad("--instructions counts the DOS image's instructions: give --backend dos with it");
     if (!c.gif.empty()) c.options.laterOutputs.emplace_back("--gif", c.gif);
     return c;
 }
@@ -172,7 +179,7 @@ std::string toolUsage() {
 std::string runUsage() {
     return "usage: gmhost run SCRIPT [--png FILE] [--pbm FILE] [--vram FILE] [--workbuf FILE]\n"
            "                         [--trace FILE] [--frames DIR] [--gif FILE]\n"
-           "                         [--backend native|dos] [--quiet]\n"
+           "                         [--backend native|dos] [--quiet] [--instructions]\n"
            "\n"
            "Loads the driver and runs SCRIPT (- reads it from standard input), one call\n"
            "per line. The whole script and every output path are checked before the\n"
@@ -193,6 +200,8 @@ std::string runUsage() {
            "  --gif FILE       the same frames as an animated GIF\n"
            "  --backend B      native (the default) or dos (the DOS image)\n"
            "  --quiet, -q      no result lines and no warnings\n"
+           "  --instructions   with --backend dos: after each call, the x86 instructions\n"
+           "                   the DOS image ran for it, on standard error\n"
            "\n"
            "FILE may be - for standard output (for one of the files); the result lines\n"
            "then go to standard error.\n"
