@@ -71,6 +71,15 @@ std::string withoutLoadFigures(const std::string& out) {
                               "LoadEntry $1");
 }
 
+// The trace's events without the host's "# LINE NAME" marker lines.
+std::string eventsOnly(const std::string& trace) {
+    std::string out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with('#')) out.append(line).append("\n");
+    return out;
+}
+
 class Examples : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Examples, MatchTheirPictureOnEveryBackEnd) {
@@ -98,7 +107,7 @@ TEST_P(Examples, MatchTheirPictureOnEveryBackEnd) {
         sum.line(o.err);
         sum.line(o.vram);
         sum.line(o.workbuf);
-        sum.line(o.trace);
+        sum.line(eventsOnly(o.trace));
         sums.emplace_back(backend, sum.value());
     }
     testing_support::expectGolden("examples.txt", name, sums);
