@@ -51,6 +51,8 @@ const std::vector<Primitive> table = {
     {"Line 0 0 695 695 (45°)", "pixel", Units::PixelsSet, 0, 4.75, 9.5, just(line(0, 0, 695, 695))},
     {"Line 10 300 710 400 (shallow)", "pixel", Units::PixelsSet, 0, 8.8, 17.6, just(line(10, 300, 710, 400))},
     {"Line 300 20 400 670 (steep)", "pixel", Units::PixelsSet, 0, 10.4, 20.7, just(line(300, 20, 400, 670))},
+    {"Line 710 300 10 400 (shallow, rising)", "pixel", Units::PixelsSet, 0, 8.8, 17.6, just(line(710, 300, 10, 400))},
+    {"Line 400 20 300 670 (steep, leftward)", "pixel", Units::PixelsSet, 0, 10.4, 20.7, just(line(400, 20, 300, 670))},
     {"DashLine 10 300 710 400", "step", Units::Fixed, 701, 10.3, 20.6,
      just([](Host& h) { h.dashLine(10, 300, 710, 400); })},
     {"FillRect 0 0 719 695 in XOR mode", "pixel", Units::Fixed, 720.0 * 696, 0.04, 0.08,

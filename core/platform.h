@@ -8,9 +8,11 @@
 //   fbOr<D>(off, m), fbXor<D>(off, m), fbAnd<D>(off, m)
 //                                   combine the window byte at off + D with m
 //                                   in place (D a constant, 0 by default)
-//   bitRight(off, bit), bitLeft(off, bit)
-//                                   step a pixel position (byte, bit) by one
-//                                   pixel along its row
+//   fbOrBit<D>(off, bp), fbXorBit<D>(off, bp)
+//                                   the same with the mask in a BitPort's
+//                                   high byte
+//   bitRight(off, bp), bitLeft(off, bp)
+//                                   step a BitPort pixel one pixel along its row
 //   fbFillBytes(off, count, value)  store count bytes into the window
 //   fbInvertBytes(off, count)       invert count bytes of the window
 //   fbFillWords(off, count, value)  store count words into the window

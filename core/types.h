@@ -13,6 +13,10 @@ using i8 = int8_t;
 using i16 = int16_t;
 using i32 = int32_t;
 
+// A pixel of a walk through the frame buffer as one word: its bit mask in
+// the high byte, the value the bank register takes for its row in the low.
+using BitPort = u16;
+
 // A segment:offset address in the real-mode address space.
 struct FarPtr {
     u16 off;

@@ -40,10 +40,21 @@ public:
     static void fbAnd(u16 off, u8 m) {
         asm volatile("andb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(m) : "cc", "memory");
     }
-    // The pixel right (or left) of the one at bit of byte off: the bit turns
-    // round, and its carry moves to the next byte.
-    static void bitRight(u16& off, u8& bit) { asm("rorb $1, %1\n\tadcw $0, %0" : "+r"(off), "+c"(bit) : : "cc"); }
-    static void bitLeft(u16& off, u8& bit) { asm("rolb $1, %1\n\tsbbw $0, %0" : "+r"(off), "+c"(bit) : : "cc"); }
+    // The same for a BitPort word (core/types.h): the bit in its high byte,
+    // so that the walks keep the bit and the bank register's value in one
+    // register (AH and AL, say) beside the offset. The pixel right (or left)
+    // of a BitPort's: its bit turns round, and the carry moves the offset to
+    // the next byte.
+    template <u16 Disp = 0>
+    static void fbOrBit(u16 off, u16 bp) {
+        asm volatile("orb %h1, %%fs:%c2(%0)" : : "b"(off), "Q"(bp), "i"(Disp) : "cc", "memory");
+    }
+    template <u16 Disp = 0>
+    static void fbXorBit(u16 off, u16 bp) {
+        asm volatile("xorb %h1, %%fs:%c2(%0)" : : "b"(off), "Q"(bp), "i"(Disp) : "cc", "memory");
+    }
+    static void bitRight(u16& off, u16& bp) { asm("rorb $1, %h1\n\tadcw $0, %0" : "+r"(off), "+Q"(bp) : : "cc"); }
+    static void bitLeft(u16& off, u16& bp) { asm("rolb $1, %h1\n\tsbbw $0, %0" : "+r"(off), "+Q"(bp) : : "cc"); }
     // Runs of the window go four bytes at a time, unless they would reach past
     // offset FFFFh, where a doubleword access faults instead of wrapping.
     static void fbFillBytes(u16 off, u16 count, u8 value) {

@@ -67,17 +67,17 @@ struct Walk {
 // bits written beside it).
 struct FramePos {
     u16 off;
-    u8 bit;
-    u8 port;
+    BitPort bp;
+    u8 port() const { return u8(bp); }
 };
 
 inline FramePos framePos(u16 x, u16 y) {
-    return {u16(RowTable.row[y] + (x >> 3)), BitMask[x & 7], u8(rowBank(y) | kBankBits)};
+    return {u16(RowTable.row[y] + (x >> 3)), BitPort(BitMask[x & 7] << 8 | rowBank(y) | kBankBits)};
 }
 
 // The bit one pixel to the right, or to the left.
-inline void bitRight(FramePos& p) { Platform::bitRight(p.off, p.bit); }
-inline void bitLeft(FramePos& p) { Platform::bitLeft(p.off, p.bit); }
+inline void bitRight(FramePos& p) { Platform::bitRight(p.off, p.bp); }
+inline void bitLeft(FramePos& p) { Platform::bitLeft(p.off, p.bp); }
 
 // One row down or up: the half of the window changes every row, the bank
 // every second row and the row within the quarter every fourth. The bank
@@ -85,14 +85,14 @@ inline void bitLeft(FramePos& p) { Platform::bitLeft(p.off, p.bit); }
 inline void rowDown(FramePos& p) {
     p.off = u16(p.off + 0x8000);
     if (p.off >= 0x8000) return;
-    p.port ^= 0x40;
-    if (!(p.port & 0x40)) p.off = u16(p.off + kRowBytes);
+    p.bp ^= 0x40;
+    if (!(p.bp & 0x40)) p.off = u16(p.off + kRowBytes);
 }
 inline void rowUp(FramePos& p) {
     p.off = u16(p.off - 0x8000);
     if (p.off < 0x8000) return;
-    p.port ^= 0x40;
-    if (p.port & 0x40) p.off = u16(p.off - kRowBytes);
+    p.bp ^= 0x40;
+    if (p.bp & 0x40) p.off = u16(p.off - kRowBytes);
 }
 
 // A Bresenham walk entered at its first pixel on the screen: n pixels (n >= 1)
@@ -112,9 +112,9 @@ template <class Op, bool Dashed>
 u8 stepColumns(Platform& io, Stepper w) {
     FramePos p = w.p;
     for (;;) {
-        io.portOut(kPortBank, p.port);
-        if (!Dashed || !(w.phase & 2)) Op::byte(io, p.off, p.bit);
-        if (--w.n == 0) return u8(p.port & 0x40);
+        io.portOut(kPortBank, p.port());
+        if (!Dashed || !(w.phase & 2)) Op::bit(io, p.off, p.bp);
+        if (--w.n == 0) return u8(p.bp & 0x40);
         if (Dashed) ++w.phase;
         bitRight(p);
         if (w.e > 0) {
@@ -132,9 +132,9 @@ template <class Op, bool Dashed>
 u8 stepRows(Platform& io, Stepper w) {
     FramePos p = w.p;
     for (;;) {
-        io.portOut(kPortBank, p.port);
-        if (!Dashed || !(w.phase & 2)) Op::byte(io, p.off, p.bit);
-        if (--w.n == 0) return u8(p.port & 0x40);
+        io.portOut(kPortBank, p.port());
+        if (!Dashed || !(w.phase & 2)) Op::bit(io, p.off, p.bp);
+        if (--w.n == 0) return u8(p.bp & 0x40);
         if (Dashed) ++w.phase;
         rowDown(p);
         if (w.e > 0) {
@@ -232,23 +232,23 @@ void diagonalRows(Platform& io, FramePos p, u16 y, u16 n) {
     switch (y & 3) {
         for (;;) {
         case 0:
-            Op::template byte<0>(io, p.off, p.bit);
+            Op::template bit<0>(io, p.off, p.bp);
             if (--n == 0) return;
             next();
             [[fallthrough]];
         case 1:
-            Op::template byte<0x8000>(io, p.off, p.bit);
+            Op::template bit<0x8000>(io, p.off, p.bp);
             if (--n == 0) return;
             next();
             io.portOut(kPortBank, u8(0x40 | kBankBits));
             [[fallthrough]];
         case 2:
-            Op::template byte<0>(io, p.off, p.bit);
+            Op::template bit<0>(io, p.off, p.bp);
             if (--n == 0) return;
             next();
             [[fallthrough]];
         case 3:
-            Op::template byte<0x8000>(io, p.off, p.bit);
+            Op::template bit<0x8000>(io, p.off, p.bp);
             if (--n == 0) return;
             next();
             p.off = u16(p.off + kRowBytes);

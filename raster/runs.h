@@ -18,7 +18,7 @@ struct RowBytes {
     u16 runBytes;  // how many whole bytes
 };
 
-constexpr RowBytes rowBytes(u16 x1, u16 x2) {
+[[gnu::always_inline]] constexpr RowBytes rowBytes(u16 x1, u16 x2) {
     RowBytes r{u16((x2 >> 3) - (x1 >> 3)), LeftMask[x1 & 7], RightMask[x2 & 7], 0, 0};
     if (r.lastByte == 0) {
         r.left = u8(r.left & r.right);

@@ -25,14 +25,19 @@ public:
     void fbXor(u16 off, u8 m) { pc->adapter().window()[u16(off + Disp)] ^= m; }
     template <u16 Disp = 0>
     void fbAnd(u16 off, u8 m) { pc->adapter().window()[u16(off + Disp)] &= m; }
-    // The pixel right (or left) of the one at bit of byte off.
-    static void bitRight(u16& off, u8& bit) {
-        off = u16(off + (bit & 1));
-        bit = u8(bit >> 1 | bit << 7);
+    template <u16 Disp = 0>
+    void fbOrBit(u16 off, u16 bp) { pc->adapter().window()[u16(off + Disp)] |= u8(bp >> 8); }
+    template <u16 Disp = 0>
+    void fbXorBit(u16 off, u16 bp) { pc->adapter().window()[u16(off + Disp)] ^= u8(bp >> 8); }
+    // The pixel right (or left) of a BitPort's: its bit turns round and its
+    // carry moves the offset to the next byte.
+    static void bitRight(u16& off, BitPort& bp) {
+        off = u16(off + (bp >> 8 & 1));
+        bp = u16((bp & 0xFE00) >> 1 | (bp & 0x100) << 7 | (bp & 0xFF));
     }
-    static void bitLeft(u16& off, u8& bit) {
-        off = u16(off - (bit >> 7));
-        bit = u8(bit << 1 | bit >> 7);
+    static void bitLeft(u16& off, BitPort& bp) {
+        off = u16(off - (bp >> 15));
+        bp = u16((bp & 0x7F00) << 1 | (bp & 0x8000) >> 7 | (bp & 0xFF));
     }
     void fbFillBytes(u16 off, u16 count, u8 value) {
         u8* w = pc->adapter().window();
