@@ -9,8 +9,6 @@ namespace {
 // The whole driver state, stored in the image with its initial values.
 constinit gm::Driver driver{};
 
-constexpr gm::u8 kLoadSlot = gm::kEntryCount;
-
 template <unsigned N>
 struct Text {
     char chars[N];
@@ -37,24 +35,66 @@ extern "C" {
 [[gnu::section(".image_notice"), gnu::used]] extern constinit const Text<sizeof gm::noticeText - 1>
     gm_notice_text = copyText<sizeof gm::noticeText - 1>(gm::noticeText);
 
-// Where the thunks copy the argument words of the current call: as many as
-// the longest argument list has.
-[[gnu::used]] gm::u16 gm_arg_words[9];
-// The bytes of arguments the current call removes, for the thunks.
-[[gnu::used]] gm::u16 gm_call_pops;
-
-extern const gm::u16 gm_entry_table[];
 extern char __image_end[];
 
-// Called by the entry thunks once the argument words are in gm_arg_words.
-gm::u32 gm_dos_dispatch(gm::u32 slot) {
-    const gm::u16* words = gm_arg_words;
-    if (slot == kLoadSlot) {
-        gm_call_pops = 4;
-        return gm::LoadEntry(driver, {words[0], words[1]});
-    }
-    gm_call_pops = gm::EntryPops(gm::u8(slot));
-    return gm::CallEntry(driver, gm::u8(slot), words);
+}  // extern "C"
+
+namespace {
+
+// Slot k's routine as the entry path calls it: the words as they lay on the
+// caller's stack, copied to the driver's, their address in EAX.
+template <gm::u8 K>
+gm::u32 slotRoutine(const gm::u16* words) {
+    return gm::EntrySlots[K].run(driver, words);
+}
+gm::u32 loadRoutine(const gm::u16* words) { return gm::LoadEntry(driver, {words[0], words[1]}); }
+
+// The argument words a slot's routine reads: all it removes, but for
+// NullEntry, which reads none of its three.
+constexpr gm::u8 kNullSlot = 18;
+constexpr gm::u8 copiedWords(gm::u8 slot) { return slot == kNullSlot ? 0 : gm::EntrySlots[slot].pops / 2; }
+
+// Slot k's far entry: the common path (dos/entry_thunks.S) with what it needs
+// to know of the slot behind the call, the far return that removes the
+// slot's argument bytes first.
+#define GM_ENTRY_STUB(pops, copied, routine)        \
+    asm volatile("callw gm_enter\n\t"              \
+                 "lretw %0\n\t"                    \
+                 ".word gm_copy_%c1\n\t"           \
+                 ".long %c2"                        \
+                 :                                  \
+                 : "i"(pops), "i"(copied), "i"(routine))
+
+template <gm::u8 K>
+[[gnu::naked]] void entryStub() {
+    GM_ENTRY_STUB(gm::EntrySlots[K].pops, copiedWords(K), &slotRoutine<K>);
+}
+
+// The table's word for each slot; slot 48 is slot 46's routine.
+template <gm::u8 K>
+constexpr void (*stubOf)() = &entryStub<K == 48 ? 46 : K>;
+
+}  // namespace
+
+extern "C" {
+
+// LoadEntry, reached by the near jump at offset 0.
+[[gnu::naked]] void load_entry() { GM_ENTRY_STUB(4, 2, &loadRoutine); }
+
+// The entry table: 52 offsets in the code segment, 13 words a statement.
+#define GM_TABLE_WORDS(k)                                                                                  \
+    asm volatile(".word %c0, %c1, %c2, %c3, %c4, %c5, %c6, %c7, %c8, %c9, %c10, %c11, %c12"               \
+                 :                                                                                         \
+                 : "i"(stubOf<k>), "i"(stubOf<k + 1>), "i"(stubOf<k + 2>), "i"(stubOf<k + 3>),             \
+                   "i"(stubOf<k + 4>), "i"(stubOf<k + 5>), "i"(stubOf<k + 6>), "i"(stubOf<k + 7>),         \
+                   "i"(stubOf<k + 8>), "i"(stubOf<k + 9>), "i"(stubOf<k + 10>), "i"(stubOf<k + 11>),       \
+                   "i"(stubOf<k + 12>))
+static_assert(gm::kEntryCount == 4 * 13);
+[[gnu::naked]] void gm_entry_table() {
+    GM_TABLE_WORDS(0);
+    GM_TABLE_WORDS(13);
+    GM_TABLE_WORDS(26);
+    GM_TABLE_WORDS(39);
 }
 
 // What the compiler may call for block copies and fills.
@@ -85,6 +125,6 @@ void* memmove(void* dst, const void* src, unsigned long n) {
 namespace gm {
 
 u16 Platform::imageParagraphs() { return u16((reinterpret_cast<u32>(__image_end) + 15) >> 4); }
-u16 Platform::entryTableOffset() { return u16(reinterpret_cast<u32>(gm_entry_table)); }
+u16 Platform::entryTableOffset() { return u16(reinterpret_cast<u32>(&gm_entry_table)); }
 
 }  // namespace gm

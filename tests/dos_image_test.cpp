@@ -1,5 +1,6 @@
 // The DOS image as a file: its MZ header, its relocations and the start of
 // its load module.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -32,9 +33,11 @@ TEST(DosImage, RelocatesTheIdentPointersSegmentWord) {
     auto backend = host::makeDosBackend(why);
     ASSERT_TRUE(backend) << why;
     const host::DriverImage& image = backend->image();
-    EXPECT_EQ(image.relocations, std::vector<host::u16>{5});
     const auto& m = image.module;
     ASSERT_GE(m.size(), 16u);
+    // The ident pointer's segment word, and the entry path's own.
+    EXPECT_NE(std::find(image.relocations.begin(), image.relocations.end(), 5), image.relocations.end());
+    for (host::u16 at : image.relocations) EXPECT_EQ(word(m, at), 0u) << "relocated word at " << at;
     EXPECT_EQ(m[0], 0xE9) << "near jump to the load entry";
     const unsigned target = 3 + word(m, 1);
     EXPECT_LT(target, m.size());
