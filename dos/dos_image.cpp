@@ -1,5 +1,5 @@
-// The DOS image's side of the core: the one driver record, the call from
-// the entry thunks, and the texts at their fixed places in the image.
+// The DOS image's side of the core: the one driver record, the far entries'
+// stubs and table, and the texts at their fixed places in the image.
 #include "driver/entries.h"
 #include "driver/load_entry.h"
 #include "core/texts.h"
@@ -61,7 +61,7 @@ constexpr gm::u8 copiedWords(gm::u8 slot) { return slot == kNullSlot ? 0 : gm::E
     asm volatile("callw gm_enter\n\t"              \
                  "lretw %0\n\t"                    \
                  ".word gm_copy_%c1\n\t"           \
-                 ".long %c2"                        \
+                 ".word %c2"                        \
                  :                                  \
                  : "i"(pops), "i"(copied), "i"(routine))
 

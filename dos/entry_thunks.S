@@ -3,7 +3,7 @@
 //      callw   gm_enter
 //      lretw   $pops           <- the near return address points here
 //      .word   gm_copy_N       where to copy the N argument words the routine reads
-//      .long   routine         u32 routine(const u16* words), words in EAX
+//      .word   routine         u32 routine(const u16* words), words in EAX
 // gm_enter keeps DS, FS and GS on the caller's stack (SI, DI, BP and the
 // upper halves of their 32-bit registers are kept by the compiled routine,
 // as its calling convention demands), switches to the driver's segment and
@@ -51,8 +51,9 @@ gm_copy_2:
         pushl   %gs:ARGS(%eax)
 gm_copy_0:
         movl    %esp, %eax
-        calll   *5(%bx)                         // the routine keeps EBX
-        shldl   $16, %eax, %edx                 // DX = the upper half of EAX
+        pushl   $1f                             // a near call with a 32-bit return address
+        jmpw    *5(%bx)                         // the routine keeps EBX
+1:      shldl   $16, %eax, %edx                 // DX = the upper half of EAX
         lssl    caller_esp, %esp
         popw    %gs
         popw    %fs

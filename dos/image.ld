@@ -22,7 +22,7 @@ SECTIONS
     }
     __load_end = .;
     .stack (NOLOAD) : {
-        . += 1296;
+        . += 1424;
         __stack_top = .;
     }
     __image_end = .;

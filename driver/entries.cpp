@@ -102,27 +102,15 @@ constexpr EntrySlot EntrySlots[kEntryCount] = {
 namespace {
 
 // Slot k's routine called by name rather than through a pointer read from
-// the table: the DOS image's link then joins the routines into one body and
-// keeps neither the table's pointers nor 52 entry and exit sequences.
+// the table.
 template <u8 K = 0>
 u32 callSlot(Driver& d, u8 slot, const u16* words) {
     if constexpr (K == kEntryCount) return 0;
     else return slot == K ? EntrySlots[K].run(d, words) : callSlot<K + 1>(d, slot, words);
 }
 
-struct SlotPops {
-    u8 pops[kEntryCount];
-};
-constexpr SlotPops slotPops = [] {
-    SlotPops t{};
-    for (u8 k = 0; k < kEntryCount; ++k) t.pops[k] = EntrySlots[k].pops;
-    return t;
-}();
-
 }  // namespace
 
 u32 CallEntry(Driver& d, u8 slot, const u16* words) { return callSlot(d, slot, words); }
-
-u8 EntryPops(u8 slot) { return slot < kEntryCount ? slotPops.pops[slot] : 0; }
 
 }  // namespace gm

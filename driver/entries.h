@@ -24,7 +24,4 @@ extern const EntrySlot EntrySlots[kEntryCount];
 // Runs one slot; a slot number out of range does nothing.
 u32 CallEntry(Driver& d, u8 slot, const u16* words);
 
-// The bytes of arguments a slot removes; 0 for a slot number out of range.
-u8 EntryPops(u8 slot);
-
 }  // namespace gm
