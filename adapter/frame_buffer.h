@@ -84,7 +84,7 @@ inline void RowUp(Driver& d, FrameCursor& c, u16 advanced = 0) {
 // The combine steps, as loops take them: the write mode is read once and
 // the loop runs as its OR copy (SetPixels) or its XOR copy (InvertPixels).
 // ClearPixels is the clear raster's. byte() combines one byte under a mask,
-// run() n whole bytes from an offset, bit() the mask in a BitPort's high
+// run() n whole bytes of one screen row from an offset, bit() the mask in a BitPort's high
 // byte. byte<Disp> and bit<Disp> address off + Disp.
 struct SetPixels {
     template <u16 Disp = 0>
@@ -98,7 +98,7 @@ struct InvertPixels {
     [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbXor<Disp>(off, m); }
     template <u16 Disp = 0>
     [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { io.template fbXorBit<Disp>(off, bp); }
-    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbInvertBytes(off, n); }
+    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbInvertRow(off, n); }
 };
 struct ClearPixels {
     template <u16 Disp = 0>

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/format.h"
 #include "bench/primitives.h"
 #include "bench/scenes.h"
 #include "host/host.h"
@@ -67,29 +68,9 @@ public:
     std::int64_t repetitions = 1;  // of the timed benchmarks
 };
 
-std::string duration(double ns) {
-    char text[32];
-    if (ns < 1e3) std::snprintf(text, sizeof text, "%.0f ns", ns);
-    else if (ns < 1e6) std::snprintf(text, sizeof text, "%.1f µs", ns / 1e3);
-    else std::snprintf(text, sizeof text, "%.2f ms", ns / 1e6);
-    return text;
-}
-
-std::string ratio(double a, double b) {
-    char text[32];
-    std::snprintf(text, sizeof text, b > 0 ? "%.3g" : "–", a / b);
-    return text;
-}
-
-// 1234567 as "1 234 567".
-std::string grouped(double value) {
-    std::string digits = std::to_string(static_cast<long long>(value + 0.5)), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
-}
+using bench_format::duration;
+using bench_format::grouped;
+using bench_format::ratio;
 
 std::string cpuModel() {
     std::ifstream in("/proc/cpuinfo");
@@ -124,7 +105,7 @@ std::string imageLine() {
     host::Host h(std::move(backend));
     const host::LoadInfo info = h.load();
     return "DOS image: load module " + grouped(double(image.module.size())) + " bytes, " +
-           std::to_string(image.paragraphs()) + " paragraphs with its uninitialised data; LoadEntry reports " +
+           std::to_string(image.paragraphs()) + " paragraphs with its\nuninitialised data; LoadEntry reports " +
            std::to_string(info.ax) + " (the paragraphs plus one).";
 }
 
@@ -135,10 +116,10 @@ void printTable(const std::map<std::string, Result>& results, std::int64_t repet
     };
     std::printf("Scenes on %s (%u threads), %s, %s.\n\n", cpuModel().c_str(), std::thread::hardware_concurrency(),
                 compiler().c_str(), today().c_str());
-    std::printf("| scene | calls | ours | memset of its rows | ours / memset | cairo | ours / cairo "
-                "| pixels set: ours, cairo (differing) | DOS x86 instructions | DOS = native |\n");
-    std::printf("|---|--:|--:|--:|--:|--:|--:|--:|--:|:-:|\n");
-    std::string contiguous;
+    std::printf("| scene | calls | ours | memset | /memset | cairo | /cairo | px ours | px cairo | differ "
+                "| DOS x86 | = |\n");
+    std::printf("|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|:-:|\n");
+    std::string contiguous, legend;
     for (const scenes::Scene& s : scenes::all()) {
         const Result* ours = find(s, "ours");
         const Result* rows = find(s, "memset-rows");
@@ -146,32 +127,37 @@ void printTable(const std::map<std::string, Result>& results, std::int64_t repet
         const Result* cairo = find(s, "cairo");
         const Result* dos = find(s, "dos");
         if (!ours && !cairo && !dos) continue;  // filtered out
+        legend += "- " + s.name + ": " + s.what + "\n";
         if (whole) contiguous += (contiguous.empty() ? "" : ", ") + s.name + " " + duration(whole->ns);
-        std::string pixels = "–";
-        if (cairo)
-            pixels = grouped(cairo->counters.at("px_ours")) + ", " + grouped(cairo->counters.at("px_cairo")) + " (" +
-                     grouped(cairo->counters.at("px_differ")) + ")";
-        std::printf("| %s: %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", s.name.c_str(), s.what.c_str(),
+        const auto px = [&](const char* counter) {
+            return cairo ? grouped(cairo->counters.at(counter)) : std::string("–");
+        };
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", s.name.c_str(),
                     grouped(double(s.calls.size())).c_str(), ours ? duration(ours->ns).c_str() : "–",
                     rows ? duration(rows->ns).c_str() : "", rows && ours ? ratio(ours->ns, rows->ns).c_str() : "",
                     cairo ? duration(cairo->ns).c_str() : "–",
-                    cairo && ours ? ratio(ours->ns, cairo->ns).c_str() : "–", pixels.c_str(),
+                    cairo && ours ? ratio(ours->ns, cairo->ns).c_str() : "–", px("px_ours").c_str(),
+                    px("px_cairo").c_str(), px("px_differ").c_str(),
                     dos ? grouped(dos->counters.at("x86_instructions")).c_str() : "–",
                     dos ? (dos->counters.at("matches_native") != 0 ? "yes" : "NO") : "–");
     }
-    std::printf("\nTimes are CPU time for one run of the whole scene");
+    std::printf("\n%s", legend.c_str());
+    std::printf("\nLower is better in every column of figures but the pixels: times, ratios of ours to\n"
+                "memset and to cairo (/memset, /cairo: below 1, ours is the faster) and the DOS image's\n"
+                "x86 instructions for the whole scene (=: its display memory equals the native build's).\n"
+                "Times are CPU time for one run of the whole scene");
     if (repetitions > 1) std::printf(", the fastest of %lld repetitions", static_cast<long long>(repetitions));
-    std::printf(". ");
-    std::printf("\"ours\" is the native build called through the host, as the tests call it. ");
-    std::printf("The memory limit applies to the scenes that write whole bytes: memset of the same 90 bytes of each "
-                "of the 696 rows at the row's address in display memory. ");
-    if (!contiguous.empty()) std::printf("One memset of the same 62 640 bytes, contiguous: %s.\n", contiguous.c_str());
+    std::printf(".\n\"ours\" is the native build called through the host, as the tests call it. memset: the\n"
+                "memory limit of the scenes that write whole bytes, memset of the same 90 bytes of each of\n"
+                "the 696 rows at the row's address in display memory.");
+    if (!contiguous.empty()) std::printf(" One memset of the same 62 640 bytes, contiguous: %s.", contiguous.c_str());
+    std::printf("\npx: the pixels each side sets from a blank screen; differ: in how many the pictures differ.\n");
 #ifdef GM_BENCH_CAIRO
-    std::printf("\ncairo %s: an A1 image surface of 720 x 696, CAIRO_ANTIALIAS_NONE, each figure its own drawing "
-                "operation (bench/cairo_scenes.h says what each scene draws).\n",
+    std::printf("\ncairo %s: an A1 image surface of 720 x 696, CAIRO_ANTIALIAS_NONE, each figure its own\n"
+                "drawing operation (bench/cairo_scenes.h says what each scene draws).\n",
                 cairo_version_string());
 #else
-    std::printf("\ncairo comparison skipped: cairo was not found when gmbench was built "
+    std::printf("\ncairo comparison skipped: cairo was not found when gmbench was built\n"
                 "(apt-get install libcairo2-dev, then make bench).\n");
 #endif
     std::printf("\n%s\n", imageLine().c_str());
@@ -207,7 +193,7 @@ int main(int argc, char** argv) {
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
         printTable(collector.results, collector.repetitions);
-        std::printf("\nPrimitives: single calls, the DOS image's instructions per unit of work "
+        std::printf("\nPrimitives: single calls, the DOS image's instructions per unit of work\n"
                     "(`gmbench --primitives` prints this table alone).\n\n");
         primitives::printTable();
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/format.h"
 #include "bench/scenes.h"
 
 namespace primitives {
@@ -60,7 +61,7 @@ const std::vector<Primitive> table = {
          h.xorMode();
          return [](Host& h) { h.fillRect(0, 0, 719, 695); };
      }},
-    {"TextAt of 50 characters at x = 19, 20 rows", "character", Units::Fixed, 1000, 92, 184, bitmapText},
+    {"TextAt 50 characters at x = 19, 20 rows", "char", Units::Fixed, 1000, 92, 184, bitmapText},
     {"PutBitmap 64 x 64, orientation 0", "pixel", Units::Fixed, 64 * 64, 0.37, 0.74, bitmap(0)},
     {"PutBitmap 64 x 64, orientation 1", "pixel", Units::Fixed, 64 * 64, 1.12, 2.24, bitmap(1)},
     {"SaveRect 0 100 719 279", "byte", Units::Fixed, 90 * 180, 0.35, 0.70,
@@ -126,14 +127,6 @@ std::string figure(double v) {
     return text;
 }
 
-std::string duration(double ns) {
-    char text[32];
-    if (ns < 1e3) std::snprintf(text, sizeof text, "%.0f ns", ns);
-    else if (ns < 1e6) std::snprintf(text, sizeof text, "%.1f µs", ns / 1e3);
-    else std::snprintf(text, sizeof text, "%.2f ms", ns / 1e6);
-    return text;
-}
-
 }  // namespace
 
 const std::vector<Primitive>& all() { return table; }
@@ -164,7 +157,7 @@ Measured measure(const Primitive& p) {
 }
 
 bool printTable() {
-    std::printf("| call | unit | units | DOS x86 / unit | hand | target | met | native per call |\n");
+    std::printf("| call | unit | units | DOS x86/unit | hand | target | met | native |\n");
     std::printf("|---|---|--:|--:|--:|--:|:-:|--:|\n");
     bool allMet = true;
     for (const Primitive& p : table) {
@@ -173,13 +166,13 @@ bool printTable() {
         allMet = allMet && met;
         std::printf("| %s | %s | %.0f | %s | %s | ≤ %s | %s | %s |\n", p.call.c_str(), p.unit.c_str(), m.units,
                     measured ? figure(m.dosPerUnit).c_str() : "–", figure(p.hand).c_str(),
-                    figure(p.target).c_str(), measured ? (met ? "yes" : "no") : "–", duration(m.nativeNs).c_str());
+                    figure(p.target).c_str(), measured ? (met ? "yes" : "no") : "–", bench_format::duration(m.nativeNs).c_str());
         std::fflush(stdout);
     }
-    std::printf("\nDOS x86 / unit: the instructions the emulator counts for the one call, less a NullEntry's "
-                "(all but its own row), over its units; lower is better. hand: an estimate for careful "
-                "hand-written real-mode code making the same port writes; the target is twice that. "
-                "Native: the fastest of 7 runs, lower is better.\n");
+    std::printf("\nLower is better. DOS x86 / unit: the instructions the emulator counts for the one call,\n"
+                "less a NullEntry's (all but its own row), over its units. hand: an estimate for careful\n"
+                "hand-written real-mode code making the same port writes; the target is twice that.\n"
+                "native: one call on the native build, the fastest of 7 runs.\n");
     return allMet;
 }
 

@@ -70,10 +70,11 @@ public:
     // runs works it out once. Longer runs, and runs that would pass offset
     // FFFFh, go in pieces.
     [[gnu::always_inline]] static void fbInvertBytes(u16 off, u16 count) {
-        if (count > 96 || u32(off) + count > 0x10000) {
-            invertPieces(off, count);
-            return;
-        }
+        if (count > 96 || u32(off) + count > 0x10000) invertPieces(off, count);
+        else fbInvertRow(off, count);
+    }
+    // A run within one row of the screen: at most 90 bytes, below FFFFh.
+    [[gnu::always_inline]] static void fbInvertRow(u16 off, u16 count) {
         const u32 entry = u16(u32(gm_fb_not_end) - 5 * (count >> 2));
         asm volatile("calll *%1" : : "b"(u16(off + (count & ~3u))), "r"(entry), "c"(count) : "cc", "memory");
     }

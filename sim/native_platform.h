@@ -55,6 +55,10 @@ public:
         }
         for (u32 i = 0; i < count; ++i) w[u16(off + i)] = u8(~w[u16(off + i)]);
     }
+    // A run within one row of the screen: at most 90 bytes, below FFFFh.
+    void fbInvertRow(u16 off, u16 count) {
+        for (u8 *p = pc->adapter().window() + off, *end = p + count; p != end; ++p) *p = u8(~*p);
+    }
     void fbFillWords(u16 off, u16 count, u16 value) {
         u8* w = pc->adapter().window();
         if (u8(value) == u8(value >> 8) && u32(off) + 2u * count <= 0x10000) {
