@@ -337,9 +337,14 @@ std::vector<host::Picture> decodeGif(const std::string& path) {
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         const GifImageDesc& d = image.ImageDesc;
+        GraphicsControlBlock control{};
+        EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
         for (int y = 0; y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x) {
-                const GifColorType& c = gif->SColorMap->Colors[image.RasterBits[y * d.Width + x]];
+                const int index = image.RasterBits[y * d.Width + x];
+                if (index == control.TransparentColor) continue;
+                const GifColorType& c = gif->SColorMap->Colors[index];
+                EXPECT_TRUE(c.Red == c.Green && c.Green == c.Blue) << "index " << index << " is not black or white";
                 screen.bits[std::size_t(d.Top + y) * screen.width + d.Left + x] = c.Red == 0 ? 1 : 0;
             }
         out.push_back(screen);

@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kFrameDelay = 10;  // hundredths of a second
 constexpr int kLastDelay = 200;  // the finished picture stays a while before the loop starts again
+// Colour indices: 0 white, 1 black, 2 (transparent in every frame after the
+// first) a pixel the frame leaves as it was.
+constexpr unsigned char kUnchanged = 2;
 
 int appendToString(GifFileType* gif, const GifByteType* bytes, int length) {
     static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), std::size_t(length));
@@ -47,8 +50,10 @@ void GifRecorder::add(const host::Picture& screen) {
                 }
         if (x0 > x1) x0 = x1 = y0 = y1 = 0;
         patch = {x0, y0, x1 - x0 + 1, y1 - y0 + 1, {}};
+        // Pixels that stayed are transparent: long runs of them pack small.
         for (unsigned y = y0; y <= y1; ++y)
-            for (unsigned x = x0; x <= x1; ++x) patch.pixels.push_back(screen.at(x, y) ? 1 : 0);
+            for (unsigned x = x0; x <= x1; ++x)
+                patch.pixels.push_back(screen.at(x, y) == last_.at(x, y) ? kUnchanged : screen.at(x, y) ? 1 : 0);
     }
     frames_.push_back(std::move(patch));
     last_ = screen;
@@ -67,9 +72,9 @@ std::string GifRecorder::finish() const {
     if (!gif) throw host::FileError(std::string("cannot encode the GIF: ") + GifErrorString(error));
     try {
         EGifSetGifVersion(gif, true);
-        const GifColorType colours[2] = {{255, 255, 255}, {0, 0, 0}};  // 0 white, 1 black
-        ColorMapObject* map = GifMakeMapObject(2, colours);
-        const int status = map ? EGifPutScreenDesc(gif, int(width), int(height), 1, 0, map) : GIF_ERROR;
+        const GifColorType colours[4] = {{255, 255, 255}, {0, 0, 0}, {255, 0, 255}, {255, 0, 255}};
+        ColorMapObject* map = GifMakeMapObject(4, colours);
+        const int status = map ? EGifPutScreenDesc(gif, int(width), int(height), 2, 0, map) : GIF_ERROR;
         GifFreeMapObject(map);
         check(status, gif, "screen");
         putLoop(gif);
@@ -77,7 +82,7 @@ std::string GifRecorder::finish() const {
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const Patch& p = frames[i];
             GraphicsControlBlock control{DISPOSE_DO_NOT, false, i + 1 == frames.size() ? kLastDelay : kFrameDelay,
-                                         NO_TRANSPARENT_COLOR};
+                                         i == 0 ? NO_TRANSPARENT_COLOR : int(kUnchanged)};
             GifByteType extension[4];
             const std::size_t length = EGifGCBToExtension(&control, extension);
             check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension), gif, "frame delay");

@@ -1,5 +1,6 @@
 // An animated GIF of the screen as a script draws it: one frame per call that
-// may change the screen, each stored as the rectangle that changed.
+// may change the screen, each stored as the rectangle that changed, the
+// pixels in it that stayed transparent.
 #pragma once
 
 #include <string>
@@ -20,7 +21,7 @@ public:
 private:
     struct Patch {
         unsigned left = 0, top = 0, width = 0, height = 0;
-        std::vector<unsigned char> pixels;  // 1 lit, 0 not, row by row
+        std::vector<unsigned char> pixels;  // colour indices, row by row
     };
     std::vector<Patch> frames_;
     host::Picture last_;
