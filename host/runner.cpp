@@ -259,6 +259,8 @@ private:
         const EntryInfo& entry = kEntries[c.slot];
         if (c.slot == kSetWindowSlot) windowSet_ = true;
         if (windowSet_ || windowWarned_ || entry.screen != Screen::World || options_.quiet) return;
+        const bool onlyHides = c.slot == kPlaceCursorSlot && (c.args[0].value & 0xFF) == 0;
+        if (onlyHides) return;
         windowWarned_ = true;
         err_ << where.file << ":" << where.line << ": warning: " << entry.name
              << " draws while the window is still 0 0 0 0 (no SetWindow yet), so it covers one pixel"
@@ -302,6 +304,7 @@ private:
     }
 
     static constexpr unsigned kSetWindowSlot = 11;
+    static constexpr unsigned kPlaceCursorSlot = 13;
 
     std::string name_;
     const RunOptions& options_;

@@ -199,7 +199,7 @@ const Invocation kRuns[] = {
     {"WindowWarningQuiet", {"run", "{SCRIPT}", "-q"}, kUnwindowed, 0, exact(""), exact("")},
     {"NoWarningWithAWindow", {"run", "{SCRIPT}"}, "OpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 0 0 9 9\n", 0,
      matches("OpenDisplay ax=0 [^\n]*\n"), exact("")},
-    {"NoWarningWithoutDrawing", {"run", "{SCRIPT}"}, "OpenDisplay out 1 out\nMoveTo 5 5\nSetColor 0\n", 0,
+    {"NoWarningWithoutDrawing", {"run", "{SCRIPT}"}, "OpenDisplay out 1 out\nMoveTo 5 5\nPlaceCursor 0 5 5\n", 0,
      matches("OpenDisplay ax=0 [^\n]*\n"), exact("")},
     {"ByteOrderMarkSkipped", {"run", "{SCRIPT}"}, "\xEF\xBB\xBFGetColor\n", 0, exact("GetColor ax=15\n"), exact("")},
     {"BinaryScriptEscaped", {"run", "-"}, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, 2, exact(""),
