@@ -49,6 +49,20 @@ struct Midpoint {
     }
 };
 
+// A filled circle whose every row maps to the device unchanged (scale 1,
+// the whole disc inside the window, a positive radius): its centre on the
+// device. Its rows then go straight to the row routine, with the pixels,
+// the position and the port writes that Line gives them.
+struct DirectDisc {
+    bool on;
+    u16 x, y;
+};
+DirectDisc DirectDiscOf(const Driver& d, i16 x, i16 y, i16 r);
+
+// The rows (x - p ... x + p, y + q) and (x - p ... x + p, y - q) of a direct
+// disc, as Line draws them there.
+void DirectRowPair(Driver& d, const DirectDisc& disc, i16 x, i16 y, i16 p, i16 q);
+
 // The drawing steps, written once for any pen (shapes/pen.h).
 
 // The outline: the straight sides, then the eight mirrored points of every
@@ -93,7 +107,9 @@ void OvalOutline(Driver& d, Pen& pen, i16 x, i16 y, const OvalShape& o) {
 template <class Pen>
 void CircleFill(Driver& d, Pen& pen, i16 x, i16 y, i16 r) {
     const u16 s = d.st.scale;
+    const DirectDisc disc = pen.directDisc(x, y, r);
     auto pair = [&](i16 p, i16 q) {
+        if (disc.on) return DirectRowPair(d, disc, x, y, p, q);
         if (s != 1) {
             p = i16(p * s);
             q = i16(q * s);

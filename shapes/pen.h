@@ -9,6 +9,8 @@
 //   deviceRow(x1, x2, y)                    the device line along row y, x1 <= x2
 //   wideLine(x1, y1, x2, y2, width, style)  WideLine
 //   filledCircle(x, y, r)                   Oval(x, y, r, r, 1)
+//   directDisc(x, y, r)                     where a filled circle's rows may
+//                                           skip the world path (shapes/oval.h)
 #pragma once
 
 #include "geometry/lines.h"
@@ -31,6 +33,7 @@ struct DriverPen {
     void deviceRow(u16 x1, u16 x2, u16 y) { DeviceLine(d, x1, y, x2, y); }
     void wideLine(i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u8 style) { WideLine(d, x1, y1, x2, y2, width, style); }
     void filledCircle(i16 x, i16 y, i16 r) { FilledCircle(d, x, y, r); }
+    DirectDisc directDisc(i16 x, i16 y, i16 r) { return DirectDiscOf(d, x, y, r); }
 };
 
 }  // namespace gm

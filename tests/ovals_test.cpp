@@ -1,10 +1,17 @@
 // Circles and ovals on the screen: outlines point by point, filled circles
 // row by row, filled ovals as a band with round ends.
+#include <array>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "tests/support/backends.h"
 #include "tests/support/figures.h"
 #include "tests/support/screen.h"
+#include "tests/support/trace_text.h"
+
+#include "shapes/oval.h"
+#include "sim/machine.h"
 
 namespace {
 
@@ -187,6 +194,81 @@ TEST_P(Ovals, RelativeFormCentresFromThePosition) {
     const std::vector<Pixel> plotted = wideOutline();
     EXPECT_EQ(litPixels(*h), PixelSet(plotted.begin(), plotted.end()));
     EXPECT_EQ(positionPixel(*h), Pixel(100, 100));
+}
+
+// Records the rows a filled circle draws as the generic steps give them:
+// every row a Line in world coordinates.
+struct RowPen {
+    std::vector<std::array<i16, 4>> lines;
+    void line(i16 x1, i16 y1, i16 x2, i16 y2) { lines.push_back({x1, y1, x2, y2}); }
+    void plotRel(i16, i16) {}
+    void wideLine(i16, i16, i16, i16, i16, gm::u8) {}
+    gm::DirectDisc directDisc(i16, i16, i16) { return {}; }
+};
+
+struct CircleCase {
+    const char* what;
+    host::u16 scale;
+    bool xorMode;
+    i16 winX1, winY1, winX2, winY2, orgX, orgY;
+    i16 x, y, r;
+};
+
+// The lines of Oval(x, y, r, r, 1) in the case's window and scale.
+std::vector<std::array<i16, 4>> circleLines(const CircleCase& c) {
+    sim::Machine pc;
+    gm::Driver d;
+    d.io.pc = &pc;
+    d.st.scale = c.scale;
+    d.st.winXMin = c.winX1, d.st.winYMin = c.winY1, d.st.winXMax = c.winX2, d.st.winYMax = c.winY2;
+    d.st.orgX = c.orgX, d.st.orgY = c.orgY;
+    RowPen pen;
+    gm::DrawOval(d, pen, c.x, c.y, c.r, c.r, 1);
+    return pen.lines;
+}
+
+// Where a disc's rows map to the device unchanged they skip the world path:
+// the screen, the bank-register writes in their order and the position are
+// still those of drawing each row with Line, for discs inside the window,
+// touching its edges, cut by it, and at scales above 1.
+TEST_P(Ovals, FilledCircleIsItsRowsDrawnByLine) {
+    const CircleCase cases[] = {
+        {"the primitives' circle", 1, false, 0, 0, 719, 695, 0, 0, 360, 348, 200},
+        {"the same in XOR", 1, true, 0, 0, 719, 695, 0, 0, 360, 348, 200},
+        {"across both banks' rows, small", 1, true, 0, 0, 719, 695, 0, 0, 17, 9, 8},
+        {"radius 1", 1, false, 0, 0, 719, 695, 0, 0, 40, 40, 1},
+        {"touching all four edges", 1, true, 0, 0, 719, 695, 0, 0, 347, 347, 347},
+        {"one past the left edge", 1, false, 10, 0, 719, 695, 10, 0, 30, 100, 21},
+        {"cut by the top and the left", 1, true, 0, 0, 719, 695, 0, 0, 5, 3, 40},
+        {"cut by the right and the bottom", 1, false, 0, 0, 719, 695, 0, 0, 700, 690, 60},
+        {"a window moved, with an origin", 1, true, -300, 200, 99, 599, 200, 150, -100, 400, 120},
+        {"a window smaller than the circle", 1, false, 100, 100, 300, 200, 100, 100, 200, 150, 90},
+        {"negative radius", 1, false, 0, 0, 719, 695, 0, 0, 300, 300, -6},
+        {"scale 2", 2, false, 0, 0, 1439, 1391, 0, 0, 700, 700, 100},
+        {"scale 3, XOR, cut", 3, true, 0, 0, 2159, 2087, 0, 0, 60, 100, 50},
+    };
+    for (const CircleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto disc = fresh(), reference = fresh();
+        for (auto* h : {disc.get(), reference.get()}) {
+            h->openDisplay(4);
+            h->setScale(c.scale);
+            h->setWindow(c.winX1, c.winY1, c.winX2, c.winY2);
+            h->setOrigin(c.orgX, c.orgY);
+            testing_support::noiseScreen(*h, 3);
+            if (c.xorMode) h->xorMode();
+            h->pc().trace().clear();
+            h->pc().trace().enable(true);
+        }
+        disc->oval(c.x, c.y, c.r, c.r, 1);
+        const auto lines = circleLines(c);
+        ASSERT_FALSE(lines.empty());
+        for (const auto& l : lines) reference->line(l[0], l[1], l[2], l[3]);
+        EXPECT_EQ(testing_support::traceLines(disc->pc().trace()), testing_support::traceLines(reference->pc().trace()));
+        // A pixel at the position each leaves, where the window holds it.
+        for (auto* h : {disc.get(), reference.get()}) h->lineRel(0, 0);
+        EXPECT_EQ(testing_support::displayMismatch(*disc, testing_support::displayMemory(*reference)), "");
+    }
 }
 
 GM_ON_EACH_BACKEND(Ovals);

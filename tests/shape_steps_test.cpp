@@ -40,6 +40,8 @@ struct RecordingPen {
         add("WideLine", {x1, y1, x2, y2, width, style});
     }
     void filledCircle(i16 x, i16 y, i16 r) { add("Oval", {x, y, r, r, 1}); }
+    // Every row through line, as the generic steps give it.
+    gm::DirectDisc directDisc(i16, i16, i16) { return {}; }
     // The diagonal fill's lanes: every line recorded as a Line, in order.
     struct Lanes {
         RecordingPen& pen;

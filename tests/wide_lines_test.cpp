@@ -2,6 +2,7 @@
 // the span fill through the table in the WorkBuffer, round ends.
 #include <array>
 
+#include "shapes/oval.h"
 #include "shapes/wide_line.h"
 #include "tests/support/backends.h"
 #include "tests/support/figures.h"
@@ -236,6 +237,7 @@ struct LinePen {
     void deviceRow(gm::u16, gm::u16, gm::u16) {}
     void wideLine(i16, i16, i16, i16, i16, gm::u8) {}
     void filledCircle(i16, i16, i16) {}
+    gm::DirectDisc directDisc(i16, i16, i16) { return {}; }
     struct Lanes {
         LinePen& pen;
         void line(gm::u8, i16 x1, i16 y1, i16 x2, i16 y2) { pen.line(x1, y1, x2, y2); }
