@@ -22,6 +22,7 @@
 //   farRead8/16, farWrite8/16       host memory and the driver's DOS blocks
 //   farFillWords(p, count, value)   store count words from p on
 //   farFillDwords(p, count, value)  store count doublewords from p on
+//   farWidenPair(p, lo, hi)         the signed word pair at p widened to lo ... hi
 //   farBlock(p, bytes)              the bytes from p on as plain memory that
 //                                   the driver may read and write, where the
 //                                   platform can give that; else nullptr

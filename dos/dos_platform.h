@@ -115,6 +115,15 @@ public:
         *reinterpret_cast<GsWord*>(u32(p.off)) = value;
     }
     static void farFillWords(FarPtr p, u16 count, u16 value) { fillWords(p.seg, p.off, count, value); }
+    // The pair of signed words at p (p.off below FFFDh) widened to cover
+    // lo ... hi: the span table's record of a run, the segment loaded once
+    // and a word stored only where it widens.
+    [[gnu::always_inline]] static void farWidenPair(FarPtr p, i16 lo, i16 hi) {
+        loadGs(p.seg);
+        asm volatile("cmpw %%gs:(%%bx), %w1\n\tjge 1f\n\tmovw %w1, %%gs:(%%bx)\n"
+                     "1:\n\tcmpw %%gs:2(%%bx), %w2\n\tjle 2f\n\tmovw %w2, %%gs:2(%%bx)\n2:"
+                     : : "b"(p.off), "r"(lo), "r"(hi) : "cc", "memory");
+    }
     // Far memory is reached through a segment register here, never as a
     // near pointer.
     static constexpr u8* farBlock(FarPtr, u32) { return nullptr; }

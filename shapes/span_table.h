@@ -36,6 +36,14 @@ public:
     // Widens row y to cover xFirst ... xLast (xFirst <= xLast): the same as
     // adding each point of the run, with one visit to the row.
     void AddSpanRun(i32 xFirst, i32 xLast, i32 y);
+    // Widens row y to cover lo ... hi (lo <= hi), in 16 bits: the wide
+    // line's walks, whose points all lie between 16-bit corners. Rows
+    // outside the table are ignored; the rows reached are not tracked.
+    void widen(i16 lo, i16 hi, i16 y);
+    // Row k as the table holds it, read whether a point reached it or not.
+    SpanPair held(u16 k) const {
+        return {i16(d_.io.farRead16(at(k, 0))), i16(d_.io.farRead16(at(k, 2)))};
+    }
     // Row k as the table holds it. Rows that no point reached since
     // ResetSpans hold the empty pair, which is returned without a read.
     SpanPair row(u16 k) const;
@@ -88,6 +96,12 @@ inline void SpanTable::AddSpanRun(i32 xFirst, i32 xLast, i32 y) {
     const i16 oldLo = get(u16(k), 0), oldHi = get(u16(k), 2);
     put(u16(k), 0, lo < oldLo ? lo : oldLo);
     put(u16(k), 2, hi > oldHi ? hi : oldHi);
+}
+
+inline void SpanTable::widen(i16 lo, i16 hi, i16 y) {
+    if (y < firstRow_ || u16(y - firstRow_) >= rows_) return;
+    const u16 k = u16(y - firstRow_);
+    d_.io.farWidenPair(at(k, 0), lo, hi);
 }
 
 inline SpanPair SpanTable::row(u16 k) const {

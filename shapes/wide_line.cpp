@@ -9,6 +9,9 @@ namespace {
 
 u16 magnitude(i16 v) { return v < 0 ? u16(-i32(v)) : u16(v); }
 
+// |b - a| for 16-bit a and b: up to 65535.
+u16 magnitude16(i16 a, i16 b) { return a < b ? u16(b - a) : u16(a - b); }
+
 // n / l rounded half up.
 u32 roundedQuotient(u32 n, u32 l) {
     const u32 q = n / l;
@@ -24,26 +27,29 @@ void offsetCorners(Band& b, i16 x1, i16 y1, i16 x2, i16 y2) {
 }
 
 // One record per point of a Bresenham walk along the major axis: the minor
-// coordinate steps by `step` when the decision value is positive.
-// Along x, the points of one row come one after another: each such run is
-// recorded at once.
-void walkMajor(SpanTable& t, bool alongX, i32 major, i32 minor, i32 end, i32 dMajor, i32 dMinor, i32 step) {
-    i32 e = 2 * dMinor - dMajor;
-    i32 runStart = major;
+// coordinate steps by `step` when the decision value is positive. The
+// coordinates stay between the edge's 16-bit ends; the decision value takes
+// 32 bits. Along x, the points of one row come one after another: each such
+// run is recorded at once.
+template <bool AlongX>
+void walkMajor(SpanTable& t, i16 major, i16 minor, i16 end, u16 dMajor, u16 dMinor, i16 step) {
+    const i32 straight = 2 * i32(dMinor), diagonal = straight - 2 * i32(dMajor);
+    i32 e = straight - dMajor;
+    i16 runStart = major;
     for (;;) {
-        if (!alongX) t.AddSpanPoint(minor, major);
+        if (!AlongX) t.widen(minor, minor, major);
         if (major >= end) break;
         ++major;
         if (e > 0) {
-            if (alongX) t.AddSpanRun(runStart, major - 1, minor);
+            if (AlongX) t.widen(runStart, i16(major - 1), minor);
             runStart = major;
-            minor += step;
-            e += 2 * dMinor - 2 * dMajor;
+            minor = i16(minor + step);
+            e += diagonal;
         } else {
-            e += 2 * dMinor;
+            e += straight;
         }
     }
-    if (alongX) t.AddSpanRun(runStart, major, minor);
+    if (AlongX) t.widen(runStart, major, minor);
 }
 
 }  // namespace
@@ -87,32 +93,38 @@ Band WideLineCorners(i16 x1, i16 y1, i16 x2, i16 y2, i16 width) {
     return b;
 }
 
-bool BandRejected(const Driver& d, const Band& b) {
+BandBounds BoundsOf(const Band& b) {
     const Corner c[4] = {b.p1, b.p2, b.p3, b.p4};
-    i16 minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    BandBounds r{c[0].x, c[0].x, c[0].y, c[0].y};
     for (const Corner& p : c) {
-        if (p.x < minX) minX = p.x;
-        if (p.x > maxX) maxX = p.x;
-        if (p.y < minY) minY = p.y;
-        if (p.y > maxY) maxY = p.y;
+        if (p.x < r.minX) r.minX = p.x;
+        if (p.x > r.maxX) r.maxX = p.x;
+        if (p.y < r.minY) r.minY = p.y;
+        if (p.y > r.maxY) r.maxY = p.y;
     }
+    return r;
+}
+
+bool BandRejected(const Driver& d, const Band& b) {
+    const BandBounds r = BoundsOf(b);
     const auto& s = d.st;
-    return minX > s.winXMax || maxX < s.winXMin || minY > lastSpanRow(d) || maxY < s.winYMin;
+    return r.minX > s.winXMax || r.maxX < s.winXMin || r.minY > lastSpanRow(d) || r.maxY < s.winYMin;
 }
 
 void WalkEdge(SpanTable& t, Corner p, Corner q) {
-    const i32 ax = i32(q.x) - p.x, ay = i32(q.y) - p.y;
-    const i32 mx = ax < 0 ? -ax : ax, my = ay < 0 ? -ay : ay;
+    const u16 mx = magnitude16(p.x, q.x), my = magnitude16(p.y, q.y);
     if (mx == my) {
-        const i32 step = ax == ay ? 1 : -1;
+        const i16 step = (q.x > p.x) == (q.y > p.y) ? i16(1) : i16(-1);
         if (q.y < p.y) {
             const Corner s = p;
             p = q;
             q = s;
         }
-        i32 x = p.x;
-        for (i32 y = p.y; y <= q.y; ++y, x += step) t.AddSpanPoint(x, y);
-        return;
+        i16 x = p.x;
+        for (i16 y = p.y;; ++y, x = i16(x + step)) {
+            t.widen(x, x, y);
+            if (y == q.y) return;
+        }
     }
     if (mx > my) {
         if (p.x > q.x) {
@@ -120,14 +132,14 @@ void WalkEdge(SpanTable& t, Corner p, Corner q) {
             p = q;
             q = s;
         }
-        walkMajor(t, true, p.x, p.y, q.x, mx, my, p.y <= q.y ? 1 : -1);
+        walkMajor<true>(t, p.x, p.y, q.x, mx, my, p.y <= q.y ? i16(1) : i16(-1));
     } else {
         if (p.y > q.y) {
             const Corner s = p;
             p = q;
             q = s;
         }
-        walkMajor(t, false, p.y, p.x, q.y, my, mx, p.x <= q.x ? 1 : -1);
+        walkMajor<false>(t, p.y, p.x, q.y, my, mx, p.x <= q.x ? i16(1) : i16(-1));
     }
 }
 

@@ -37,6 +37,12 @@ Band WideLineCorners(i16 x1, i16 y1, i16 x2, i16 y2, i16 width);
 // below the span table's last row.
 bool BandRejected(const Driver& d, const Band& b);
 
+// The least and greatest corner coordinates.
+struct BandBounds {
+    i16 minX, maxX, minY, maxY;
+};
+BandBounds BoundsOf(const Band& b);
+
 // The Bresenham walk from p to q, every point recorded in the table.
 void WalkEdge(SpanTable& t, Corner p, Corner q);
 
@@ -78,22 +84,29 @@ bool SpanFill(Driver& d, Pen& pen, const Band& b) {
     WalkEdge(t, b.p2, b.p4);
     WalkEdge(t, b.p3, b.p4);
     const auto& s = d.st;
-    // Rows no edge reached hold the empty pair; when it is empty indeed
-    // (lo > hi: any window but one turned inside out) they are passed over.
+    // The edges reach every row from the highest corner to the lowest. The
+    // others hold the empty pair; when it is empty indeed (lo > hi: any
+    // window but one turned inside out) they are passed over.
     const SpanPair e = t.emptyPair();
-    const bool skipUntouched = e.lo > e.hi;
-    const u16 first = skipUntouched ? t.firstTouched() : 0;
-    const u16 end = skipUntouched ? u16(t.lastTouched() + 1) : t.rows();
-    for (u16 k = first; k < end && k < t.rows(); ++k) {
-        const SpanPair p = t.row(k);
-        if (p.lo > p.hi) continue;
-        i32 xl = i32(p.lo) - s.winXMin + s.orgX, xr = i32(p.hi) - s.winXMin + s.orgX;
-        if (xl > devMaxX || xr < 0) continue;
-        const i32 y = i32(s.orgY) + k;
-        if (y < 0 || y > devMaxY) continue;
-        if (xl < 0) xl = 0;
-        if (xr > devMaxX) xr = devMaxX;
-        pen.deviceRow(u16(xl), u16(xr), u16(y));
+    i32 first = 0, last = i32(t.rows()) - 1;
+    if (e.lo > e.hi) {
+        const BandBounds r = BoundsOf(b);
+        if (r.minY - i32(s.winYMin) > first) first = r.minY - i32(s.winYMin);
+        if (r.maxY - i32(s.winYMin) < last) last = r.maxY - i32(s.winYMin);
+    }
+    // And the rows that land on the device, at orgY + k.
+    const i16 orgY = s.orgY;
+    if (-i32(orgY) > first) first = -i32(orgY);
+    if (devMaxY - i32(orgY) < last) last = devMaxY - i32(orgY);
+    // World x to device x, and the world x of the device's first and last
+    // columns; held in locals, as the table's reads may change any memory.
+    const i32 shift = i32(s.orgX) - s.winXMin, left = -shift, right = devMaxX - shift;
+    for (i32 k = first; k <= last; ++k) {
+        const SpanPair p = t.held(u16(k));
+        if (p.lo > p.hi || p.lo > right || p.hi < left) continue;
+        const u16 xl = p.lo < left ? u16(0) : u16(p.lo + shift);
+        const u16 xr = p.hi > right ? u16(devMaxX) : u16(p.hi + shift);
+        pen.deviceRow(xl, xr, u16(orgY + k));
     }
     return true;
 }

@@ -95,9 +95,28 @@ public:
     void farFillWords(FarPtr p, u16 count, u16 value) {
         for (u16 i = 0; i < count; ++i) farWrite16({u16(p.off + 2 * i), p.seg}, value);
     }
+    // The pair of signed words at p (p.off below FFFDh) widened to cover
+    // lo ... hi; directly where the last block handed out holds it (the span
+    // table asks for its block before it records a point).
+    void farWidenPair(FarPtr p, i16 lo, i16 hi) {
+        const u32 at = sim::linear(p.seg, p.off);
+        if (at >= blockBegin_ && at + 4 <= blockEnd_) {
+            u8* w = block_ + (at - blockBegin_);
+            i16 v;
+            std::memcpy(&v, w, 2);
+            if (v > lo) std::memcpy(w, &lo, 2);
+            std::memcpy(&v, w + 2, 2);
+            if (v < hi) std::memcpy(w + 2, &hi, 2);
+            return;
+        }
+        if (i16(pc->read16(at)) > lo) pc->write16(at, u16(lo));
+        if (i16(pc->read16(at + 2)) < hi) pc->write16(at + 2, u16(hi));
+    }
     u8* farBlock(FarPtr p, u32 bytes) {
-        if (u32(p.off) + bytes > 0x10000) return nullptr;
-        return pc->writableBlock(sim::linear(p.seg, p.off), bytes);
+        block_ = u32(p.off) + bytes > 0x10000 ? nullptr : pc->writableBlock(sim::linear(p.seg, p.off), bytes);
+        blockBegin_ = block_ ? sim::linear(p.seg, p.off) : 0;
+        blockEnd_ = block_ ? blockBegin_ + bytes : 0;
+        return block_;
     }
     // A run inside one place the driver may write is stored directly; any
     // other goes word by word through the guard.
@@ -153,6 +172,10 @@ public:
     u16 entryTableOffset() const { return tableOffset; }
 
 private:
+    // The block farBlock last handed out, from blockBegin_ (linear) to blockEnd_.
+    u8* block_ = nullptr;
+    u32 blockBegin_ = 0, blockEnd_ = 0;
+
     void service21(u16 ax, u16 bx, u16 es) {
         sim::ServiceRegs r;
         r.ax = ax;
