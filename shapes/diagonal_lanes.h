@@ -11,15 +11,37 @@
 
 namespace gm {
 
+struct DiagonalLine {
+    i16 x1, y1, x2, y2;
+};
+
+// The lines of a 45-degree band's fill from the corner offset (ox, oy) in to
+// the centre, (sx, sy) the step toward it: at step n the lines M1 ... M4 at
+// the offset (i, j) = (ox, oy) + n (sx, sy), as the lanes 0 ... 3. Lanes 0
+// and 1 move by -(sx, sy) a step, lanes 2 and 3 by (sx, sy).
+struct DiagonalBand {
+    static constexpr u8 kLanes = 4;
+    i16 x1, y1, x2, y2, ox, oy, sx, sy;
+
+    // The steps: |oy|, and one when it is 0.
+    u16 steps() const { return oy == 0 ? u16(1) : oy < 0 ? u16(-oy) : u16(oy); }
+    DiagonalLine line(u8 lane, u16 n) const;
+};
+
 class DiagonalLanes {
 public:
-    static constexpr u8 kLanes = 4;
+    static constexpr u8 kLanes = DiagonalBand::kLanes;
 
     explicit DiagonalLanes(Driver& d) : d_(d) {}
     // Line(x1, y1, x2, y2) in the given lane.
     void line(u8 lane, i16 x1, i16 y1, i16 x2, i16 y2);
     // Ends every lane's run; the screen is then complete.
     void finish();
+    // The first step from n on whose lines may reach the window (steps()
+    // when none): the steps passed over have every line outside it, which
+    // draws nothing but ends the lanes' runs, and so they are ended here.
+    // A band far wider than the window costs the steps that reach it.
+    u16 next(const DiagonalBand& band, u16 n);
 
 private:
     struct Run {
@@ -31,6 +53,7 @@ private:
 
     Driver& d_;
     Run runs_[kLanes]{};
+    i32 reachEnd_ = -1;  // the steps up to it are drawn
 };
 
 }  // namespace gm

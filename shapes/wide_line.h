@@ -4,6 +4,7 @@
 #pragma once
 
 #include "adapter/frame_buffer.h"
+#include "shapes/diagonal_lanes.h"
 #include "shapes/span_table.h"
 
 namespace gm {
@@ -57,16 +58,14 @@ template <class Pen>
 [[gnu::noinline]] void DiagonalFill(Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b) {
     const i16 sx = b.ox > 0 ? i16(-1) : b.ox < 0 ? i16(1) : i16(0);
     const i16 sy = b.oy > 0 ? i16(-1) : b.oy < 0 ? i16(1) : i16(0);
-    i16 i = b.ox, j = b.oy;
+    const DiagonalBand band{x1, y1, x2, y2, b.ox, b.oy, sx, sy};
+    const u16 steps = band.steps();
     auto lanes = pen.diagonalLanes();
-    do {
-        lanes.line(0, i16(x1 - i), i16(y1 - j - sy), i16(x2 - i - sx), i16(y2 - j));
-        lanes.line(1, i16(x1 - i), i16(y1 - j), i16(x2 - i), i16(y2 - j));
-        lanes.line(2, i16(x1 + i + sx), i16(y1 + j), i16(x2 + i), i16(y2 + j + sy));
-        lanes.line(3, i16(x1 + i), i16(y1 + j), i16(x2 + i), i16(y2 + j));
-        i = i16(i + sx);
-        j = i16(j + sy);
-    } while (j != 0);
+    for (u16 n = lanes.next(band, 0); n < steps; n = lanes.next(band, u16(n + 1)))
+        for (u8 lane = 0; lane < DiagonalBand::kLanes; ++lane) {
+            const DiagonalLine l = band.line(lane, n);
+            lanes.line(lane, l.x1, l.y1, l.x2, l.y2);
+        }
     lanes.finish();
     pen.line(x1, y1, x2, y2);
 }

@@ -257,8 +257,7 @@ TEST_P(Ovals, FilledCircleIsItsRowsDrawnByLine) {
             h->setOrigin(c.orgX, c.orgY);
             testing_support::noiseScreen(*h, 3);
             if (c.xorMode) h->xorMode();
-            h->pc().trace().clear();
-            h->pc().trace().enable(true);
+            testing_support::traceFromNow(h->pc().trace());
         }
         disc->oval(c.x, c.y, c.r, c.r, 1);
         const auto lines = circleLines(c);

@@ -7,6 +7,7 @@
 #include "tests/support/backends.h"
 #include "tests/support/figures.h"
 #include "tests/support/screen.h"
+#include "tests/support/trace_text.h"
 
 namespace {
 
@@ -242,16 +243,19 @@ struct LinePen {
         LinePen& pen;
         void line(gm::u8, i16 x1, i16 y1, i16 x2, i16 y2) { pen.line(x1, y1, x2, y2); }
         void finish() {}
+        gm::u16 next(const gm::DiagonalBand&, gm::u16 n) { return n; }
     };
     Lanes diagonalLanes() { return Lanes{*this}; }
 };
 
-// The lines of the band over the window (0, 0)-(xMax, yMax) at origin (0, 0).
-std::vector<std::array<i16, 4>> everyLine(i16 xMax, i16 yMax, i16 x1, i16 y1, i16 x2, i16 y2, i16 width) {
+// The lines of the band over the window (xMin, yMin)-(xMax, yMax).
+std::vector<std::array<i16, 4>> everyLine(i16 xMax, i16 yMax, i16 x1, i16 y1, i16 x2, i16 y2, i16 width,
+                                          i16 xMin = 0, i16 yMin = 0) {
     sim::Machine pc;
     gm::Driver d;
     d.io.pc = &pc;
-    d.st.winXMin = d.st.winYMin = 0;
+    d.st.winXMin = xMin;
+    d.st.winYMin = yMin;
     d.st.winXMax = xMax;
     d.st.winYMax = yMax;
     LinePen pen;
@@ -293,6 +297,64 @@ TEST_P(WideLines, DiagonalFillAtCoarseScalesIsEveryLineDrawn) {
         const auto lines = everyLine(i16(719 * c.scale), i16(695 * c.scale), c.x1, c.y1, c.x2, c.y2, c.width);
         ASSERT_GT(lines.size(), 100u);
         for (const auto& l : lines) reference->line(l[0], l[1], l[2], l[3]);
+        EXPECT_EQ(testing_support::displayMismatch(*band, testing_support::displayMemory(*reference)), "");
+    }
+}
+
+namespace {
+
+// A line with both ends beyond the same edge of the window, which any clip
+// rejects at once: it draws nothing.
+bool beyondOneEdge(const std::array<i16, 4>& l, i16 xMin, i16 yMin, i16 xMax, i16 yMax) {
+    return (l[0] < xMin && l[2] < xMin) || (l[0] > xMax && l[2] > xMax) || (l[1] < yMin && l[3] < yMin) ||
+           (l[1] > yMax && l[3] > yMax);
+}
+
+}  // namespace
+
+// A 45-degree band walks only the steps whose lines can reach the window,
+// so a band far wider than it (a negative width is one 65535 wide) costs
+// what the window shows of it. The screen and the bank-register writes in
+// their order are still those of drawing every line of the band, for bands
+// beside the window, across it, through its corners, with coordinates that
+// wrap past the 16-bit range, and a window away from the device's corner.
+TEST_P(WideLines, DiagonalFillIsEveryLineOfTheBand) {
+    struct Case {
+        const char* what;
+        bool xorMode;
+        i16 winX1, winY1, winX2, winY2, orgX, orgY;
+        i16 x1, y1, x2, y2, width;
+    };
+    const Case cases[] = {
+        {"width 32767 across the window", false, 0, 0, 719, 695, 0, 0, 0, 0, 695, 695, 32767},
+        {"width -1", true, 0, 0, 719, 695, 0, 0, 200, 200, 300, 300, -1},
+        {"width -1, rising, XOR", true, 0, 0, 719, 695, 0, 0, 600, 100, 400, 300, -1},
+        {"a sliver: the band's edge only", true, 0, 0, 719, 695, 0, 0, 3000, -2000, 3500, -1500, 9001},
+        {"past the window's corner, reaching it nowhere", false, 0, 0, 719, 695, 0, 0, 600, -400, 1000, 0, 301},
+        {"a window moved, with an origin", true, -500, 300, -101, 599, 100, 200, -900, 0, -300, 600, 2501},
+        {"coordinates that wrap", true, 0, 0, 719, 695, 0, 0, -100, 248, 32400, 32748, 2001},
+        {"coordinates that wrap, falling", false, 0, 0, 719, 695, 0, 0, -30000, 100, -29000, 1100, 30001},
+        {"differences that wrap", true, 0, 0, 719, 695, 0, 0, -30000, -30000, 30000, 30000, 701},
+        {"through the lower left corner", true, 0, 0, 719, 695, 0, 0, 0, 660, 30, 690, 101},
+        {"width 1", true, 0, 0, 719, 695, 0, 0, 10, 10, 100, 100, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto band = fresh(), reference = fresh();
+        for (auto* h : {band.get(), reference.get()}) {
+            h->openDisplay(8);
+            h->setWindow(c.winX1, c.winY1, c.winX2, c.winY2);
+            h->setOrigin(c.orgX, c.orgY);
+            testing_support::noiseScreen(*h, 5);
+            if (c.xorMode) h->xorMode();
+            testing_support::traceFromNow(h->pc().trace());
+        }
+        band->wideLine(c.x1, c.y1, c.x2, c.y2, c.width, 1);
+        const auto lines = everyLine(c.winX2, c.winY2, c.x1, c.y1, c.x2, c.y2, c.width, c.winX1, c.winY1);
+        ASSERT_FALSE(lines.empty());
+        for (const auto& l : lines)
+            if (!beyondOneEdge(l, c.winX1, c.winY1, c.winX2, c.winY2)) reference->line(l[0], l[1], l[2], l[3]);
+        EXPECT_EQ(testing_support::traceLines(band->pc().trace()), testing_support::traceLines(reference->pc().trace()));
         EXPECT_EQ(testing_support::displayMismatch(*band, testing_support::displayMemory(*reference)), "");
     }
 }

@@ -11,4 +11,10 @@ namespace testing_support {
 // "out 398 12", "int 21 48": the lines of the trace file.
 std::vector<std::string> traceLines(const sim::Trace& t);
 
+// Empties the trace and records from now on.
+inline void traceFromNow(sim::Trace& t) {
+    t.clear();
+    t.enable(true);
+}
+
 }  // namespace testing_support
