@@ -31,9 +31,15 @@ HighBlock AllocHigh(Driver& d, u16 n) {
     return {true, block.segment, 0};
 }
 
-// Entry i of a fresh table holds i.
-void fillIdentity(Driver& d) {
-    for (u16 i = 0; i < d.scaleEntries; ++i) d.io.farWrite16({u16(i * 2), d.st.scaleSeg}, i);
+// Entry i of a fresh table holds i, for every entry of its paras
+// paragraphs. The first 32768 lie in the table's segment; the eight more of
+// a 4097-paragraph table, past 64 KB, are reached from the segment 64 KB on.
+void fillIdentity(Driver& d, u16 paras) {
+    const u16 entries = u16(paras * 8);
+    const u16 inFirst = entries < 0x8000 ? entries : u16(0x8000);
+    for (u16 i = 0; i < inFirst; ++i) d.io.farWrite16({u16(i * 2), d.st.scaleSeg}, i);
+    for (u16 i = inFirst; i < entries; ++i)
+        d.io.farWrite16({u16((i - 0x8000) * 2), u16(d.st.scaleSeg + 0x1000)}, i);
 }
 
 // The steps of AllocTables, reporting into the caller's error byte.
@@ -51,7 +57,7 @@ void allocTables(Driver& d, FarPtr bufSegOut, u16 maxScale, ErrorByte& err) {
             d.st.scaleSeg = table.segment;
             // One segment reaches 32767 entries, all the longest scale uses.
             d.scaleEntries = paras >= 0x1000 ? 0x7FFF : u16(paras * 8);
-            fillIdentity(d);
+            fillIdentity(d, paras);
         }
     }
     AllocWorkBuffer(d, bufSegOut, err);

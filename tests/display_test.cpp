@@ -62,12 +62,18 @@ TEST_P(Display, ScaleTableSizes) {
     }
 }
 
+// Every entry of the block, the eight of a 4097-paragraph table past its
+// first 64 KB too, at their own addresses (not wrapped onto entry 0).
 TEST_P(Display, FreshScaleTableHoldsItsIndex) {
-    auto h = fresh();
-    h->openDisplay(2);
-    auto table = driverBlocks(*h)[1];
-    for (unsigned i = 0; i < 181 * 8u; ++i)
-        ASSERT_EQ(h->pc().read16(sim::linear(table.segment, 0) + 2 * i), i) << "entry " << i;
+    for (host::u16 maxScale : {2, 46}) {
+        SCOPED_TRACE("maxScale " + std::to_string(maxScale));
+        auto h = fresh();
+        h->openDisplay(maxScale);
+        auto table = driverBlocks(*h)[1];
+        ASSERT_EQ(table.paragraphs, maxScale == 2 ? 181 : 4097);
+        for (unsigned i = 0; i < table.paragraphs * 8u; ++i)
+            ASSERT_EQ(h->pc().read16(sim::linear(table.segment, 0) + 2 * i), i) << "entry " << i;
+    }
 }
 
 TEST_P(Display, SecondOpenAllocatesNothingAndKeepsTheScreen) {
