@@ -155,7 +155,7 @@ Command parseCommandLine(const std::vector<std::string>& args) {
     if (args[0] == "--version") return only(Command::Kind::Version);
     if (args[0] == "run") return parseRun(args);
     if (args[0] == "entries") return parseEntries(args);
-    return bad("unknown command '" + args[0] + "'; the commands are run and entries");
+    return bad("unknown command '" + args[0] + "'; the commands are run, entries and compile");
 }
 
 std::string versionText() { return "gmhost " GMDRV_VERSION " (gmdrv, back ends native and dos)\n"; }
@@ -166,6 +166,7 @@ std::string toolUsage() {
            "usage:\n"
            "  gmhost run SCRIPT [options]   run a call script (see gmhost run --help)\n"
            "  gmhost entries [NAME...]      the entries: slot, arguments, result, bytes removed\n"
+           "  gmhost compile SCRIPT OUT     a call list for gmrun on a real DOS (--help)\n"
            "  gmhost --version              the version\n"
            "  gmhost --help                 show this text\n"
            "\n"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "compile.h"
 #include "gif.h"
 #include "host/entries.h"
 #include "host/files.h"
@@ -30,6 +31,9 @@ int run(gmhost::Command& command) {
 
 int main(int argc, char** argv) {
     try {
+        if (argc > 1 && std::string(argv[1]) == "compile")
+            return gmhost::compileCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                          std::cerr);
         gmhost::Command command = gmhost::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         switch (command.kind) {
         case gmhost::Command::Kind::Help: std::cout << gmhost::toolUsage(); return host::kExitOk;
