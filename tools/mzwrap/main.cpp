@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
     out.write(reinterpret_cast<const char*>(module.data()), std::streamsize(module.size()));
     if (!out) return fail(std::string("cannot write ") + argv[4]);
 
-    std::printf("gmdrv.exe: load module %zu bytes, uninitialised %u bytes, %u relocation(s); "
-                "LoadEntry reports %u paragraphs\n",
-                std::size_t(loadEnd), unsigned(imageEnd - loadEnd), relocCount, imageParas + 1);
+    const std::string name(argv[4]);
+    std::printf("%s: load module %zu bytes, uninitialised %u bytes, %u relocation(s); "
+                "%u paragraphs with one spare\n",
+                name.substr(name.find_last_of('/') + 1).c_str(), std::size_t(loadEnd),
+                unsigned(imageEnd - loadEnd), relocCount, imageParas + 1);
     return 0;
 }
