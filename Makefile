@@ -3,7 +3,7 @@ BUILD    ?= build
 # The same sources under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= build-asan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake make g++ clang lld llvm libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES := cmake make g++ clang lld llvm libgtest-dev libgmock-dev libbenchmark-dev dosbox \
             libpng-dev libgif-dev libunicorn-dev pkg-config
 
 .PHONY: all deps build asan-build demo check bench clean fuzz fuzz-build fuzz-corpus

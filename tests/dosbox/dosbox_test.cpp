@@ -1,0 +1,268 @@
+// The DOS image under a DOS that we did not write: each script is compiled
+// to a call list and played by gmrun.exe under DOSBox (headless, a 386, its
+// Hercules machine), and what gmrun prints is compared with the same script
+// on the simulated PC (gmhost's dos back end): the result lines (segment
+// values may differ: DOSBox's arena is laid out differently), memory handed
+// back exactly at every close, and the pictures where DOSBox can show them.
+//
+// DOSBox does not emulate the adapter: its port writes go nowhere and both
+// banks of display memory alias in the one A000h window, which on the
+// Hercules machine is plain memory. So the window after a script that only
+// sets pixels is bank 0 OR bank 1 of the simulated display memory; after one
+// that only inverts, bank 0 XOR bank 1; and the same OR holds where every
+// figure lies on rows that share no window offset with another drawn row.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/call_list.h"
+#include "host/files.h"
+#include "host/runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTimeoutSeconds = 60;
+constexpr unsigned char kGmrunFill = 0x6D, kSimFresh = 0xE5;  // fresh memory: gmrun's fill, the simulated PC's
+
+enum class Window { None, Or, Xor };
+
+struct Checks {
+    Window window = Window::None;
+    bool workbuf = false;  // the WorkBuffer compared as well
+};
+
+struct Case {
+    std::string name;
+    fs::path script;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.script; }
+
+// What can be compared for the examples (see the top of the file).
+Checks exampleChecks(const std::string& name) {
+    static const std::map<std::string, Checks> table = {
+        {"grids", {Window::Or, false}},
+        {"lines", {Window::Or, false}},
+        {"stroke_font", {Window::Or, false}},
+        {"stroke_symbols", {Window::Or, false}},
+    };
+    auto it = table.find(name);
+    return it == table.end() ? Checks{} : it->second;
+}
+
+// A script of this folder says what to compare in a comment line
+// "# dosbox: window=or|xor workbuf".
+Checks scriptChecks(const std::string& text) {
+    Checks c;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("# dosbox:")) continue;
+        if (line.find("window=or") != std::string::npos) c.window = Window::Or;
+        if (line.find("window=xor") != std::string::npos) c.window = Window::Xor;
+        if (line.find("workbuf") != std::string::npos) c.workbuf = true;
+    }
+    return c;
+}
+
+std::vector<Case> allCases() {
+    std::vector<Case> cases;
+    for (const char* dir : {"examples", "tests/dosbox"})
+        for (const auto& e : fs::directory_iterator(fs::path(GM_SOURCE_DIR) / dir))
+            if (e.path().extension() == ".calls")
+                cases.push_back({(std::string(dir) == "examples" ? "example_" : "") + e.path().stem().string(),
+                                 e.path()});
+    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
+    return cases;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> split(const std::string& s, char by) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, by)) parts.push_back(part);
+    return parts;
+}
+
+// Whether a result field holds a segment: which field of which entry, and
+// which of its comma- or colon-separated numbers.
+int segmentPart(const std::string& entry, const std::string& key) {
+    if (entry == "LoadEntry" && key == "table") return 0;
+    if ((entry == "OpenDisplay" || entry == "AllocTables") && key == "out1") return 0;
+    if (entry == "GetWorkBuffer" && key == "dx") return 0;
+    if (entry == "CaptureRows" && key == "out1") return 1;
+    return -1;
+}
+
+// The result lines equal, but for segment values, which must map one to
+// one from the simulated PC's to DOSBox's (and 0, no block, to 0).
+class SegmentMatch {
+public:
+    std::string compare(const std::string& want, const std::string& got) {
+        if (want == got) return {};
+        const auto w = split(want, ' '), g = split(got, ' ');
+        if (w.size() != g.size() || w.empty() || w[0] != g[0]) return "differs";
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            const auto eq = w[i].find('=');
+            if (eq == std::string::npos || g[i].substr(0, eq + 1) != w[i].substr(0, eq + 1)) return "differs";
+            const int seg = segmentPart(w[0], w[i].substr(0, eq));
+            const char sep = w[0] == "LoadEntry" ? ':' : ',';
+            const auto wv = split(w[i].substr(eq + 1), sep), gv = split(g[i].substr(eq + 1), sep);
+            if (wv.size() != gv.size()) return "differs";
+            for (std::size_t k = 0; k < wv.size(); ++k) {
+                if (int(k) != seg) {
+                    if (wv[k] != gv[k]) return "differs";
+                    continue;
+                }
+                if ((wv[k] == "0") != (gv[k] == "0")) return "a segment is 0 on one side only";
+                auto [it, fresh] = map_.emplace(wv[k], gv[k]);
+                if (!fresh && it->second != gv[k])
+                    return "segment " + wv[k] + " stood for " + it->second + " before";
+            }
+        }
+        return {};
+    }
+
+private:
+    std::map<std::string, std::string> map_;
+};
+
+std::string where(unsigned offset) {
+    return "window offset " + std::to_string(offset) + " (byte " + std::to_string(offset % 0x8000 % 90) +
+           " of a row " + std::to_string(4 * (offset % 0x8000 / 90) + offset / 0x8000) + " or " +
+           std::to_string(4 * (offset % 0x8000 / 90) + offset / 0x8000 + 2) + ")";
+}
+
+std::string readIfThere(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string dosboxConfig(const fs::path& dir, bool workbuf) {
+    return "[sdl]\nfullscreen=false\noutput=surface\n"
+           "[dosbox]\nmachine=hercules\nmemsize=4\n"
+           "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
+           "[mixer]\nnosound=true\n"
+           "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
+           "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
+           "[dos]\nxms=false\nems=false\numb=false\n"
+           "[autoexec]\nmount c \"" + dir.string() + "\"\nc:\n"
+           "GMRUN GMDRV.EXE RUN.CAL /V WINDOW.BIN" + std::string(workbuf ? " /W WBUF.BIN" : "") +
+           " > OUT.TXT\nexit\n";
+}
+
+class DosBox : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DosBox, PlaysAsOnTheSimulatedPc) {
+    if (std::system("command -v dosbox > /dev/null 2>&1") != 0)
+        FAIL() << "dosbox is not installed: install the Debian package dosbox (apt-get install dosbox; "
+                  "make check installs it when run as root)";
+    const Case& c = GetParam();
+    const std::string text = host::readFile(c.script.string());
+    const Checks checks = c.name.starts_with("example_") ? exampleChecks(c.name.substr(8)) : scriptChecks(text);
+    const fs::path dir = fs::path(GM_DOSBOX_WORK) / c.name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+
+    // The simulated PC, with its display memory and (where it has one) its
+    // WorkBuffer.
+    host::RunOptions sim;
+    sim.backend = host::BackendChoice::Dos;
+    sim.outputs.vram = (dir / "sim-vram.bin").string();
+    sim.outputs.workbuf = (dir / "sim-workbuf.bin").string();
+    host::RunResult want = host::runScriptText(text, sim, c.script.string());
+    const bool workbuf = want.status == host::kExitOk;
+    if (!workbuf) {
+        sim.outputs.workbuf.clear();
+        want = host::runScriptText(text, sim, c.script.string());
+    }
+    ASSERT_EQ(want.status, host::kExitOk) << want.err;
+
+    host::writeFile((dir / "RUN.CAL").string(), host::compileCallList(c.script.string(), text));
+    fs::copy_file(GM_GMRUN_EXE, dir / "GMRUN.EXE");
+    fs::copy_file(GM_DOS_IMAGE, dir / "GMDRV.EXE");
+    host::writeFile((dir / "dosbox.conf").string(), dosboxConfig(dir, workbuf));
+    const std::string command = "cd '" + dir.string() + "' && HOME='" + dir.string() +
+                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+                                std::to_string(kTimeoutSeconds) +
+                                " dosbox -conf dosbox.conf > dosbox.log 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string printed = readIfThere(dir / "OUT.TXT");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "DOSBox " << (WIFEXITED(status) && WEXITSTATUS(status) == 124 ? "did not finish within "
+                                                                          + std::to_string(kTimeoutSeconds) + " s"
+                                                                    : "failed")
+        << " (a call that hangs or crashes); its log is " << (dir / "dosbox.log") << "; gmrun printed:\n"
+        << printed;
+
+    // gmrun's own lines: one "done" line, nothing else.
+    std::vector<std::string> got, own;
+    for (const std::string& l : lines(printed)) (l.starts_with("gmrun: ") ? own : got).push_back(l);
+    ASSERT_EQ(own.size(), 1u) << printed;
+    ASSERT_TRUE(own[0].starts_with("gmrun: done: ")) << printed;
+    unsigned before = 0, after = 0;
+    ASSERT_EQ(std::sscanf(own[0].c_str(), "%*[^;]; largest free block %u paragraphs before the first call, %u",
+                          &before, &after), 2) << own[0];
+    EXPECT_EQ(before, after) << "memory returned exactly at the close";
+
+    // The result lines, with what the driver printed through DOS where it
+    // printed it: at the load, before any result line.
+    const std::vector<std::string> expected = lines(want.err + want.out);
+    ASSERT_EQ(got.size(), expected.size()) << "gmrun printed:\n" << printed << "gmhost printed:\n"
+                                           << want.err << want.out;
+    SegmentMatch segments;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const std::string why = segments.compare(expected[i], got[i]);
+        EXPECT_TRUE(why.empty()) << "line " << i + 1 << ": " << why << "\n  gmhost: " << expected[i]
+                                 << "\n  gmrun:  " << got[i];
+    }
+
+    if (checks.window != Window::None) {
+        const std::string vram = readIfThere(dir / "sim-vram.bin"), window = readIfThere(dir / "WINDOW.BIN");
+        ASSERT_EQ(vram.size(), 0x20000u);
+        ASSERT_EQ(window.size(), 0x10000u);
+        for (unsigned i = 0; i < 0x10000; ++i) {
+            const auto b0 = static_cast<unsigned char>(vram[i]), b1 = static_cast<unsigned char>(vram[0x10000 + i]);
+            const unsigned char expect = checks.window == Window::Or ? b0 | b1 : b0 ^ b1;
+            ASSERT_EQ(static_cast<unsigned char>(window[i]), expect)
+                << where(i) << ": the window after the last call is not bank 0 "
+                << (checks.window == Window::Or ? "OR" : "XOR") << " bank 1 of the simulated PC";
+        }
+    }
+    if (checks.workbuf) {
+        ASSERT_TRUE(workbuf) << "the script leaves no WorkBuffer to compare";
+        const std::string mine = readIfThere(dir / "sim-workbuf.bin"), theirs = readIfThere(dir / "WBUF.BIN");
+        ASSERT_EQ(theirs.size(), mine.size());
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            const auto m = static_cast<unsigned char>(mine[i]), t = static_cast<unsigned char>(theirs[i]);
+            // Bytes the driver never wrote hold each machine's fresh memory.
+            ASSERT_TRUE(m == t || (m == kSimFresh && t == kGmrunFill))
+                << "WorkBuffer byte " << i << ": " << int(m) << " on the simulated PC, " << int(t) << " under DOSBox";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, DosBox, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
