@@ -37,6 +37,7 @@ int compileCommand(const std::vector<std::string>& args, std::ostream& out, std:
         // The run checks what the parser alone does not (the directives'
         // places, the host's limits) with the messages of gmhost run.
         host::RunOptions quiet;
+        quiet.quiet = true;
         host::RunResult run = host::runScriptText(text, quiet, args[0]);
         if (run.status != host::kExitOk) {
             err << run.err;
