@@ -1,6 +1,6 @@
 // The DOS image's side of the core: the one driver record, the far entries'
 // stubs and table, and the texts at their fixed places in the image.
-#include "driver/entries.h"
+#include "driver/entry_slots.h"
 #include "driver/load_entry.h"
 #include "core/texts.h"
 

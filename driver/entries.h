@@ -19,7 +19,7 @@ struct [[gnu::packed]] EntrySlot {
     u8 pops;  // bytes of arguments the entry removes
 };
 
-extern const EntrySlot EntrySlots[kEntryCount];
+// The table itself is driver/entry_slots.h.
 
 // Runs one slot; a slot number out of range does nothing.
 u32 CallEntry(Driver& d, u8 slot, const u16* words);

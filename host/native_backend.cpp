@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 
-#include "driver/entries.h"
+#include "driver/entry_slots.h"
 #include "driver/load_entry.h"
 #include "core/texts.h"
 #include "host/backend.h"
