@@ -408,7 +408,7 @@ private:
     bool dumps(const Call& last);
 
     const Options& o_;
-    u16 listSeg_ = 0, dataSeg_ = 0;
+    u16 listSeg_ = 0, listParas_ = 0, dataSeg_ = 0;
     Header h_{};
     u16 loadSeg_ = 0, driverParas_ = 0;
     u16 tableSeg_ = 0;
@@ -433,6 +433,7 @@ bool Run::loadList() {
     Regs& a = dos(0x4800, u16(paras));
     bool ok = paras < 0xFFFF && !a.carry && bytes >= gmcalls::kHeaderBytes;
     listSeg_ = a.ax;
+    listParas_ = u16(paras);
     for (u32 done = 0; ok && done < bytes; done += 0x8000) {
         const u32 rest = bytes - done;
         ok = readFar(handle, u16(listSeg_ + done / 16), 0, rest < 0x8000 ? u16(rest) : u16(0x8000));
@@ -579,6 +580,10 @@ bool Run::playCall(const Call& c) {
         if (c.kind[i] == gmcalls::kItemWord) {
             gmrun_call.words[words++] = c.value[i];
             continue;
+        }
+        if (c.value[i] < h_.dataPara || c.value[i] >= listParas_) {
+            callMessage(c).text("an argument points outside the call list's data");
+            return fail(), false;
         }
         const u16 seg = u16(listSeg_ + c.value[i]);
         gmrun_call.words[words++] = seg;
