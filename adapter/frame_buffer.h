@@ -21,13 +21,17 @@ inline constexpr u16 kTableRows = 708;
 inline constexpr u16 kPortBank = 0x39A;
 inline constexpr u8 kBankBits = 0x3F;  // written with the bank: 3Fh or 7Fh
 
-// Window offset of the first byte of each row (the bank is not in it).
+// Window offset of the first byte of row y (the bank is not in it): the
+// interleave computed, so that the image carries no table; RowTable holds
+// the same for every row, for whoever wants it as data.
+constexpr u16 rowOffset(u16 y) { return u16((y & 1) << 15 | u16(kRowBytes * (y >> 2))); }
+
 struct RowOffsets {
     u16 row[kTableRows];
 };
 constexpr RowOffsets makeRowTable() {
     RowOffsets t{};
-    for (u16 y = 0; y < kTableRows; ++y) t.row[y] = u16(0x8000 * (y & 1) + kRowBytes * (y >> 2));
+    for (u16 y = 0; y < kTableRows; ++y) t.row[y] = rowOffset(y);
     return t;
 }
 inline constexpr RowOffsets RowTable = makeRowTable();
@@ -52,7 +56,7 @@ inline void SelectBank(Driver& d, u8 bank) {
 // The caller keeps (x, y) on the screen.
 inline u16 PixelAddress(Driver& d, u16 x, u16 y) {
     SelectBank(d, rowBank(y));
-    return u16(RowTable.row[y] + (x >> 3));
+    return u16(rowOffset(y) + (x >> 3));
 }
 
 // A position in display memory that walks from row to row: the window

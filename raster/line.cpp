@@ -72,7 +72,7 @@ struct FramePos {
 };
 
 inline FramePos framePos(u16 x, u16 y) {
-    return {u16(RowTable.row[y] + (x >> 3)), BitPort(BitMask[x & 7] << 8 | rowBank(y) | kBankBits)};
+    return {u16(rowOffset(y) + (x >> 3)), BitPort(BitMask[x & 7] << 8 | rowBank(y) | kBankBits)};
 }
 
 // The bit one pixel to the right, or to the left.
