@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace testing_support {
@@ -10,7 +12,9 @@ std::filesystem::path testDir(const std::string& group) {
     const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = t ? std::string(t->test_suite_name()) + "." + t->name() : "outside-tests";
     std::replace(name.begin(), name.end(), '/', '_');
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / group / name;
+    // Per process: two runs of the suite at once (two build trees) never share a file.
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("gmdrv-" + std::to_string(getpid())) / group / name;
     std::filesystem::create_directories(dir);
     return dir;
 }
