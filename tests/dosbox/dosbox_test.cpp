@@ -158,7 +158,7 @@ std::string readIfThere(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string dosboxConfig(const fs::path& dir, bool workbuf) {
+std::string dosboxConfig(const fs::path& dir, const std::string& options) {
     return "[sdl]\nfullscreen=false\noutput=surface\n"
            "[dosbox]\nmachine=hercules\nmemsize=4\n"
            "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
@@ -167,29 +167,58 @@ std::string dosboxConfig(const fs::path& dir, bool workbuf) {
            "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
            "[dos]\nxms=false\nems=false\numb=false\n"
            "[autoexec]\nmount c \"" + dir.string() + "\"\nc:\n"
-           "GMRUN GMDRV.EXE RUN.CAL /V WINDOW.BIN" + std::string(workbuf ? " /W WBUF.BIN" : "") +
-           " > OUT.TXT\nexit\n";
+           "GMRUN GMDRV.EXE RUN.CAL" + options + " > OUT.TXT\nexit\n";
+}
+
+bool haveDosbox() { return std::system("command -v dosbox > /dev/null 2>&1") == 0; }
+constexpr const char* kNoDosbox =
+    "dosbox is not installed: install the Debian package dosbox (apt-get install dosbox; "
+    "make check installs it when run as root)";
+
+struct DosboxRun {
+    bool timedOut = false;
+    bool exited = false;  // DOSBox ended by itself, with status 0
+    std::string printed;  // gmrun's standard output, OUT.TXT
+};
+
+// Plays the call list with the image under DOSBox in a fresh folder of its
+// own, gmrun given the options.
+DosboxRun playUnderDosbox(const fs::path& dir, const std::string& callList, const fs::path& image,
+                          const std::string& options, int timeoutSeconds) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    host::writeFile((dir / "RUN.CAL").string(), callList);
+    fs::copy_file(GM_GMRUN_EXE, dir / "GMRUN.EXE");
+    fs::copy_file(image, dir / "GMDRV.EXE");
+    host::writeFile((dir / "dosbox.conf").string(), dosboxConfig(dir, options));
+    const std::string command = "cd '" + dir.string() + "' && HOME='" + dir.string() +
+                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+                                std::to_string(timeoutSeconds) + " dosbox -conf dosbox.conf > dosbox.log 2>&1";
+    const int status = std::system(command.c_str());
+    DosboxRun run;
+    run.timedOut = WIFEXITED(status) && WEXITSTATUS(status) == 124;
+    run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.printed = readIfThere(dir / "OUT.TXT");
+    return run;
 }
 
 class DosBox : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DosBox, PlaysAsOnTheSimulatedPc) {
-    if (std::system("command -v dosbox > /dev/null 2>&1") != 0)
-        FAIL() << "dosbox is not installed: install the Debian package dosbox (apt-get install dosbox; "
-                  "make check installs it when run as root)";
+    if (!haveDosbox()) FAIL() << kNoDosbox;
     const Case& c = GetParam();
     const std::string text = host::readFile(c.script.string());
     const Checks checks = c.name.starts_with("example_") ? exampleChecks(c.name.substr(8)) : scriptChecks(text);
     const fs::path dir = fs::path(GM_DOSBOX_WORK) / c.name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
 
     // The simulated PC, with its display memory and (where it has one) its
     // WorkBuffer.
     host::RunOptions sim;
     sim.backend = host::BackendChoice::Dos;
-    sim.outputs.vram = (dir / "sim-vram.bin").string();
-    sim.outputs.workbuf = (dir / "sim-workbuf.bin").string();
+    const fs::path simDir = fs::path(GM_DOSBOX_WORK) / (c.name + "-sim");
+    fs::create_directories(simDir);
+    sim.outputs.vram = (simDir / "vram.bin").string();
+    sim.outputs.workbuf = (simDir / "workbuf.bin").string();
     host::RunResult want = host::runScriptText(text, sim, c.script.string());
     const bool workbuf = want.status == host::kExitOk;
     if (!workbuf) {
@@ -198,22 +227,16 @@ TEST_P(DosBox, PlaysAsOnTheSimulatedPc) {
     }
     ASSERT_EQ(want.status, host::kExitOk) << want.err;
 
-    host::writeFile((dir / "RUN.CAL").string(), host::compileCallList(c.script.string(), text));
-    fs::copy_file(GM_GMRUN_EXE, dir / "GMRUN.EXE");
-    fs::copy_file(GM_DOS_IMAGE, dir / "GMDRV.EXE");
-    host::writeFile((dir / "dosbox.conf").string(), dosboxConfig(dir, workbuf));
-    const std::string command = "cd '" + dir.string() + "' && HOME='" + dir.string() +
-                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
-                                std::to_string(kTimeoutSeconds) +
-                                " dosbox -conf dosbox.conf > dosbox.log 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string printed = readIfThere(dir / "OUT.TXT");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "DOSBox " << (WIFEXITED(status) && WEXITSTATUS(status) == 124 ? "did not finish within "
-                                                                          + std::to_string(kTimeoutSeconds) + " s"
-                                                                    : "failed")
-        << " (a call that hangs or crashes); its log is " << (dir / "dosbox.log") << "; gmrun printed:\n"
-        << printed;
+    const DosboxRun run = playUnderDosbox(dir, host::compileCallList(c.script.string(), text), GM_DOS_IMAGE,
+                                          std::string(" /V WINDOW.BIN") + (workbuf ? " /W WBUF.BIN" : ""),
+                                          kTimeoutSeconds);
+    const std::string& printed = run.printed;
+    ASSERT_TRUE(run.exited) << "DOSBox "
+                            << (run.timedOut ? "did not finish within " + std::to_string(kTimeoutSeconds) + " s"
+                                             : std::string("failed"))
+                            << " (a call that hangs or crashes); its log is " << (dir / "dosbox.log")
+                            << "; gmrun printed:\n"
+                            << printed;
 
     // gmrun's own lines: one "done" line, nothing else.
     std::vector<std::string> got, own;
@@ -238,7 +261,7 @@ TEST_P(DosBox, PlaysAsOnTheSimulatedPc) {
     }
 
     if (checks.window != Window::None) {
-        const std::string vram = readIfThere(dir / "sim-vram.bin"), window = readIfThere(dir / "WINDOW.BIN");
+        const std::string vram = readIfThere(simDir / "vram.bin"), window = readIfThere(dir / "WINDOW.BIN");
         ASSERT_EQ(vram.size(), 0x20000u);
         ASSERT_EQ(window.size(), 0x10000u);
         for (unsigned i = 0; i < 0x10000; ++i) {
@@ -251,7 +274,7 @@ TEST_P(DosBox, PlaysAsOnTheSimulatedPc) {
     }
     if (checks.workbuf) {
         ASSERT_TRUE(workbuf) << "the script leaves no WorkBuffer to compare";
-        const std::string mine = readIfThere(dir / "sim-workbuf.bin"), theirs = readIfThere(dir / "WBUF.BIN");
+        const std::string mine = readIfThere(simDir / "workbuf.bin"), theirs = readIfThere(dir / "WBUF.BIN");
         ASSERT_EQ(theirs.size(), mine.size());
         for (std::size_t i = 0; i < mine.size(); ++i) {
             const auto m = static_cast<unsigned char>(mine[i]), t = static_cast<unsigned char>(theirs[i]);
@@ -264,5 +287,82 @@ TEST_P(DosBox, PlaysAsOnTheSimulatedPc) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DosBox, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// gmrun's own checks, under DOSBox: a stand-in driver whose every entry is
+// one faulty routine, a call of it, and the line gmrun must stop with.
+struct Fault {
+    const char* name;
+    std::vector<std::uint8_t> routine;  // 16-bit code, ending in a far return
+    const char* script;
+    const char* message;  // in gmrun's output; nullptr: the run must time out
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+// An MZ image: LoadEntry at offset 0 fills the LoadBlock (interface 13, the
+// table at 0040h in its own segment) and returns 3 paragraphs; every slot
+// of the table is the routine at 0020h.
+std::string standInDriver(const std::vector<std::uint8_t>& routine) {
+    std::vector<std::uint8_t> module = {
+        0x55,                                // push bp
+        0x8B, 0xEC,                          // mov bp, sp
+        0xC4, 0x5E, 0x06,                    // les bx, [bp+6]: the LoadBlock
+        0x26, 0xC7, 0x07, 0x0D, 0x00,        // mov word es:[bx], 13
+        0x26, 0xC7, 0x47, 0x02, 0x40, 0x00,  // mov word es:[bx+2], 0040h
+        0x26, 0x8C, 0x4F, 0x04,              // mov es:[bx+4], cs
+        0xB8, 0x03, 0x00,                    // mov ax, 3
+        0x5D,                                // pop bp
+        0xCA, 0x04, 0x00,                    // retf 4
+    };
+    module.resize(0x20, 0x90);
+    module.insert(module.end(), routine.begin(), routine.end());
+    module.resize(0x40, 0x90);
+    for (unsigned slot = 0; slot < 52; ++slot) module.insert(module.end(), {0x20, 0x00});
+    std::vector<std::uint8_t> file(32, 0);
+    const unsigned size = unsigned(file.size() + module.size());
+    const unsigned header[] = {0x5A4D, size % 512, (size + 511) / 512, 0, 2, 0, 0, 0, 0x100, 0, 0, 0, 0x1C};
+    for (unsigned i = 0; i < std::size(header); ++i) {
+        file[2 * i] = std::uint8_t(header[i]);
+        file[2 * i + 1] = std::uint8_t(header[i] >> 8);
+    }
+    file.insert(file.end(), module.begin(), module.end());
+    return std::string(file.begin(), file.end());
+}
+
+const Fault kFaults[] = {
+    {"si", {0x31, 0xF6, 0xCB}, "GetColor\n", "GetColor: SI was 5151h, came back 0000h"},  // xor si, si
+    {"ds", {0x0E, 0x1F, 0xCB}, "GetColor\n", "GetColor: DS was "},                         // push cs; pop ds
+    {"sp", {0xCA, 0x02, 0x00}, "GetColor\n", "GetColor: SP was "},                         // retf 2
+    {"interrupts", {0xFA, 0xCB}, "GetColor\n", "GetColor: returned with interrupts disabled"},  // cli
+    // mov ax, cs; dec ax; mov es, ax; mov byte es:[0], 0: its own control block
+    {"chain", {0x8C, 0xC8, 0x48, 0x8E, 0xC0, 0x26, 0xC6, 0x06, 0x00, 0x00, 0x00, 0xCB}, "GetColor\n",
+     "GetColor: the DOS memory chain is broken at "},
+    // mov ah, 48h; mov bx, 1; int 21h: a paragraph kept past the close
+    {"leak", {0xB4, 0x48, 0xBB, 0x01, 0x00, 0xCD, 0x21, 0xCB}, "CloseDisplay\n",
+     "CloseDisplay: DOS memory not returned"},
+    {"hang", {0xEB, 0xFE}, "GetColor\n", nullptr},  // jmp $
+};
+
+class GmrunChecks : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(GmrunChecks, StopAtAFaultyEntry) {
+    if (!haveDosbox()) FAIL() << kNoDosbox;
+    const Fault& f = GetParam();
+    const fs::path dir = fs::path(GM_DOSBOX_WORK) / (std::string("fault_") + f.name);
+    const fs::path image = fs::path(GM_DOSBOX_WORK) / (std::string("fault_") + f.name + ".exe");
+    host::writeFile(image.string(), standInDriver(f.routine));
+    const DosboxRun run = playUnderDosbox(dir, host::compileCallList("fault.calls", f.script), image, "",
+                                          f.message ? kTimeoutSeconds : 5);
+    if (!f.message) {
+        EXPECT_TRUE(run.timedOut) << "gmrun printed:\n" << run.printed;
+        return;
+    }
+    EXPECT_NE(run.printed.find(std::string("gmrun: RUN.CAL:")), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find(f.message), std::string::npos) << "gmrun printed:\n" << run.printed;
+    EXPECT_EQ(run.printed.find("gmrun: done:"), std::string::npos) << run.printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, GmrunChecks, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 }  // namespace
