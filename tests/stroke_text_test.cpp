@@ -6,12 +6,24 @@
 
 #include "tests/support/backends.h"
 #include "tests/support/screen.h"
+#include "tests/support/trace_text.h"
 #include "text/stroke_font.h"
 
 namespace {
 
+using host::i16;
 using testing_support::litPixels;
 using testing_support::PixelSet;
+
+// A glyph's stroke words replayed as host calls of LineRel and MoveRel from
+// the position, each unit m world units.
+void replayGlyph(host::Host& h, unsigned code, bool alternate, int m) {
+    for (const std::uint16_t* w = gm::strokeList(std::uint8_t(code), alternate); *w; ++w) {
+        const int dx = std::int16_t(gm::strokeDx(*w) * m), dy = std::int16_t(gm::strokeDy(*w) * m);
+        if (gm::strokeDraws(*w)) h.lineRel(dx, dy);
+        else h.moveRel(dx, dy);
+    }
+}
 
 class StrokeText : public testing_support::OnEachBackend {
 protected:
@@ -27,11 +39,7 @@ protected:
     // MoveRel and LineRel from (x, y), each unit m world units.
     void replay(unsigned code, bool alternate, int x, int y, int m) {
         h->moveTo(x, y);
-        for (const std::uint16_t* w = gm::strokeList(std::uint8_t(code), alternate); *w; ++w) {
-            const int dx = std::int16_t(gm::strokeDx(*w) * m), dy = std::int16_t(gm::strokeDy(*w) * m);
-            if (gm::strokeDraws(*w)) h->lineRel(dx, dy);
-            else h->moveRel(dx, dy);
-        }
+        replayGlyph(*h, code, alternate, m);
     }
     // The screen that the calls of draw leave on a cleared screen.
     template <class Draw>
@@ -233,6 +241,46 @@ TEST_P(StrokeText, ClippedStrokeByStroke) {
     for (auto p : screenOf([&] { strokeAt("HHH", 90, 100, 2); }))
         if (p.first <= 110) inside.insert(p);
     EXPECT_EQ(cut, inside);
+}
+
+// Strokes with both ends in the window at scale 1 skip the world path: the
+// screen and the bank-register writes in their order are still those of
+// each stroke's LineRel, for text inside the window, cut by its edges, in a
+// window moved away from the device's corner, and in XOR mode.
+TEST_P(StrokeText, StrokesAreTheirLineRelCalls) {
+    struct Case {
+        const char* what;
+        bool xorMode;
+        i16 winX1, winY1, winX2, winY2, orgX, orgY;
+        i16 x, y, size;
+    };
+    const Case cases[] = {
+        {"inside, size 4", false, 0, 0, 719, 695, 0, 0, 20, 300, 4},
+        {"inside, size 2, XOR", true, 0, 0, 719, 695, 0, 0, 30, 40, 2},
+        {"cut by the left and top edges", true, 100, 100, 719, 695, 100, 100, 90, 120, 3},
+        {"cut by the right edge", false, 0, 0, 719, 695, 0, 0, 600, 400, 5},
+        {"a window moved, with an origin", true, -400, -300, -100, 0, 200, 300, -420, -100, 3},
+    };
+    const std::string text = "Stroke, {text} 0123 !|/\\";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto reference = fresh();
+        reference->openDisplay(4);
+        for (auto* g : {h.get(), reference.get()}) {
+            g->setWindow(c.winX1, c.winY1, c.winX2, c.winY2);
+            g->setOrigin(c.orgX, c.orgY);
+            testing_support::noiseScreen(*g, 9);
+            if (c.xorMode) g->xorMode();
+            testing_support::traceFromNow(g->pc().trace());
+        }
+        h->strokeAt(h->putText(text), c.x, c.y, c.size);
+        reference->moveTo(c.x, c.y);
+        for (char ch : text) replayGlyph(*reference, std::uint8_t(ch), false, c.size);
+        EXPECT_EQ(testing_support::traceLines(h->pc().trace()), testing_support::traceLines(reference->pc().trace()));
+        EXPECT_EQ(testing_support::displayMismatch(*h, testing_support::displayMemory(*reference)), "");
+        h = fresh();
+        h->openDisplay(4);
+    }
 }
 
 GM_ON_EACH_BACKEND(StrokeText);

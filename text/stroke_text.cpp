@@ -12,12 +12,32 @@ namespace {
 // 16-bit product of a font distance and the multiplier.
 i16 times(i16 units, i16 m) { return i16(i32(units) * m); }
 
+// LineRel(dx, dy). A stroke with both ends in the window at scale 1 maps to
+// the device unchanged and needs no clip: its ends go straight to the
+// device with its pixels and port writes. The world path's order comes out
+// the same: a vertical or horizontal pair ordered as signed device
+// positions, any other as given. Any other stroke goes the world path.
+void stroke(Driver& d, i16 dx, i16 dy) {
+    auto& s = d.st;
+    // The ends' offsets into the window, which lie within its width and
+    // height just where the ends lie in a window the right way round.
+    const u16 w = u16(s.winXMax - s.winXMin), h = u16(s.winYMax - s.winYMin);
+    const u16 a = u16(s.curX - s.winXMin), b = u16(s.curY - s.winYMin), c = u16(a + dx), e = u16(b + dy);
+    if (s.scale != 1 || s.winXMin > s.winXMax || s.winYMin > s.winYMax || a > w || b > h || c > w || e > h)
+        return LineRel(d, dx, dy);
+    s.curX = i16(s.curX + dx);
+    s.curY = i16(s.curY + dy);
+    DeviceSegment g{u16(a + s.orgX), u16(b + s.orgY), u16(c + s.orgX), u16(e + s.orgY)};
+    if ((g.x1 == g.x2 && i16(g.y1) > i16(g.y2)) || (g.y1 == g.y2 && i16(g.x1) > i16(g.x2))) g = {g.x2, g.y2, g.x1, g.y1};
+    DrawSegment(d, g);
+}
+
 // Draws one glyph's strokes from the current position.
 void strokeGlyph(Driver& d, const u8* code, i16 m) {
     for (; *code; ++code) {
         const StrokeMove& move = StrokeCodes.moves[*code - 1];
         const i16 dx = times(move.dx, m), dy = times(move.dy, m);
-        if (*code <= kStrokeDraws) LineRel(d, dx, dy);
+        if (*code <= kStrokeDraws) stroke(d, dx, dy);
         else MoveRel(d, dx, dy);
     }
 }
@@ -26,7 +46,7 @@ void strokeGlyph(Driver& d, const u8* code, i16 m) {
 void bar(Driver& d, i16 m) {
     const i16 x = d.st.curX, y = d.st.curY;
     MoveRel(d, 0, times(-8, m));
-    LineRel(d, times(8, m), 0);
+    stroke(d, times(8, m), 0);
     MoveTo(d, x, y);
 }
 
