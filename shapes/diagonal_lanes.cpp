@@ -4,21 +4,6 @@ namespace gm {
 
 namespace {
 
-// True when no point of the segment can lie in the window: x - y and x + y
-// change linearly along it, and every point of the window has each of them
-// within the window's own range. A wide band's lines far outside cost a few
-// comparisons this way instead of a clip. Only for a window the right way
-// round; any other goes to the clip as before. Out of line: the DOS image
-// is smaller so.
-[[gnu::noinline]] bool missesWindow(const DrawState& s, i16 x1, i16 y1, i16 x2, i16 y2) {
-    if (s.winXMin > s.winXMax || s.winYMin > s.winYMax) return false;
-    const i32 d1 = i32(x1) - y1, d2 = i32(x2) - y2;
-    const i32 dLo = i32(s.winXMin) - s.winYMax, dHi = i32(s.winXMax) - s.winYMin;
-    if ((d1 < dLo && d2 < dLo) || (d1 > dHi && d2 > dHi)) return true;
-    const i32 s1 = i32(x1) + y1, s2 = i32(x2) + y2;
-    const i32 sLo = i32(s.winXMin) + s.winYMin, sHi = i32(s.winXMax) + s.winYMax;
-    return (s1 < sLo && s2 < sLo) || (s1 > sHi && s2 > sHi);
-}
 i32 least(i32 a, i32 b) { return a < b ? a : b; }
 i32 most(i32 a, i32 b) { return a < b ? b : a; }
 
@@ -35,10 +20,13 @@ void atLeast(i32 f, i32 m, i32 bound, i32& lo, i32& hi) {
 }
 
 // The lane's line from step n on: the steps before one of its coordinates
-// wraps, and of those the run [lo, hi] that missesWindow lets through
-// (empty when lo > hi). In such a stretch its ends move by (tx, ty) a step,
-// so x - y and x + y of each end change by fixed amounts, and each bound of
-// the window holds for a run of steps.
+// wraps, and of those the run [lo, hi] (empty when lo > hi) at which the
+// line may reach the window. Every point of the window has x - y and x + y
+// within the window's own ranges of them, and they change linearly along a
+// line: a line with both ends beyond one such bound cannot reach it. In a
+// stretch without wrapping the ends move by (tx, ty) a step, so x - y and
+// x + y of each end change by fixed amounts, and each bound holds for a run
+// of steps.
 [[gnu::noinline]] i32 reach(const DrawState& s, const DiagonalBand& band, u8 lane, u16 n, i32& lo, i32& hi) {
     const DiagonalLine l = band.line(lane, n);
     const i16 tx = lane < 2 ? i16(-band.sx) : band.sx, ty = lane < 2 ? i16(-band.sy) : band.sy;
@@ -63,49 +51,49 @@ void atLeast(i32 f, i32 m, i32 bound, i32& lo, i32& hi) {
 
 }  // namespace
 
-[[gnu::noinline]] DiagonalLine DiagonalBand::line(u8 lane, u16 n) const {
+DiagonalLine DiagonalBand::line(u8 lane, u16 n) const {
+    // Lanes 0 and 1 lie at -(i, j), 2 and 3 at (i, j); lane 0 is a half step
+    // in at its start's y and its end's x, lane 2 at its start's x and its
+    // end's y.
     const i16 i = i16(ox + i16(n) * sx), j = i16(oy + i16(n) * sy);
-    switch (lane) {
-    case 0: return {i16(x1 - i), i16(y1 - j - sy), i16(x2 - i - sx), i16(y2 - j)};
-    case 1: return {i16(x1 - i), i16(y1 - j), i16(x2 - i), i16(y2 - j)};
-    case 2: return {i16(x1 + i + sx), i16(y1 + j), i16(x2 + i), i16(y2 + j + sy)};
-    default: return {i16(x1 + i), i16(y1 + j), i16(x2 + i), i16(y2 + j)};
-    }
+    const i16 si = lane < 2 ? i16(-i) : i, sj = lane < 2 ? i16(-j) : j;
+    const i16 hx = lane == 0 ? i16(-sx) : lane == 2 ? sx : i16(0), hy = lane == 0 ? i16(-sy) : lane == 2 ? sy : i16(0);
+    return {i16(x1 + si + (lane == 2 ? hx : i16(0))), i16(y1 + sj + (lane == 0 ? hy : i16(0))),
+            i16(x2 + si + (lane == 0 ? hx : i16(0))), i16(y2 + sj + (lane == 2 ? hy : i16(0)))};
 }
 
-// The steps from n on, a stretch without wrapping coordinates at a time,
-// until one whose lanes reach the window: from the first step of the first
-// lane that does to the last of any lane in that stretch, the steps that
-// are drawn (between two lanes' runs a few may miss the window; drawn, they
-// draw nothing).
-u16 DiagonalLanes::next(const DiagonalBand& band, u16 n) {
-    if (n <= reachEnd_) return n;
+void DiagonalLanes::plan(const DiagonalBand& band, u16 n) {
     const DrawState& s = d_.st;
+    const i32 steps = band.steps();
+    i32 stretch = steps - n;
+    for (u8 lane = 0; lane < kLanes; ++lane) {
+        i32 lo = 0, hi = steps - n - 1;
+        // A window turned inside out has no such bounds: every line is clipped.
+        if (s.winXMin <= s.winXMax && s.winYMin <= s.winYMax) stretch = least(stretch, reach(s, band, lane, n, lo, hi));
+        from_[lane] = n + lo;
+        to_[lane] = lo <= hi ? n + hi : -1;
+    }
+    stretchEnd_ = n + stretch;
+}
+
+u16 DiagonalLanes::next(const DiagonalBand& band, u16 n) {
     const u16 steps = band.steps();
-    u16 at = n;
-    if (s.winXMin > s.winXMax || s.winYMin > s.winYMax) {
-        reachEnd_ = steps;  // no bounds: every step is drawn
-    } else {
-        for (; at < steps;) {
-            i32 stretch = steps - at, first = stretch, last = -1;
-            for (u8 lane = 0; lane < kLanes; ++lane) {
-                i32 lo, hi;
-                stretch = least(stretch, reach(s, band, lane, at, lo, hi));
-                if (lo > hi) continue;
-                first = least(first, lo);
-                last = most(last, hi);
-            }
-            if (first < stretch) {
-                reachEnd_ = at + least(last, stretch - 1);
-                at = u16(at + first);
-                break;
-            }
-            at = u16(at + stretch);
+    i32 at = n;
+    while (at < steps) {
+        if (at >= stretchEnd_) plan(band, u16(at));
+        i32 first = stretchEnd_;
+        for (u8 lane = 0; lane < kLanes; ++lane)
+            if (to_[lane] >= at) first = least(first, most(from_[lane], at));
+        if (first < stretchEnd_) {
+            at = first;
+            break;
         }
+        at = stretchEnd_;
     }
     // The steps passed over draw nothing, but end every lane's run.
     if (at != n) finish();
-    return at;
+    step_ = at;
+    return u16(at);
 }
 
 void DiagonalLanes::line(u8 lane, i16 x1, i16 y1, i16 x2, i16 y2) {
@@ -113,7 +101,7 @@ void DiagonalLanes::line(u8 lane, i16 x1, i16 y1, i16 x2, i16 y2) {
     d_.st.curY = y2;
     Run& r = runs_[lane % kLanes];
     DeviceSegment s;
-    if (missesWindow(d_.st, x1, y1, x2, y2) || !SegmentOf(d_, x1, y1, x2, y2, s)) {
+    if (step_ < from_[lane] || step_ > to_[lane] || !SegmentOf(d_, x1, y1, x2, y2, s)) {
         close(r);
         return;
     }

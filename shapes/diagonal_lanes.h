@@ -33,7 +33,7 @@ public:
     static constexpr u8 kLanes = DiagonalBand::kLanes;
 
     explicit DiagonalLanes(Driver& d) : d_(d) {}
-    // Line(x1, y1, x2, y2) in the given lane.
+    // Line(x1, y1, x2, y2) in the given lane, at the step next() gave.
     void line(u8 lane, i16 x1, i16 y1, i16 x2, i16 y2);
     // Ends every lane's run; the screen is then complete.
     void finish();
@@ -50,10 +50,18 @@ private:
         bool evenLength;  // drawn once, repeated an odd number of times since
     };
     void close(Run& r);
+    // Works out the lanes' steps for the stretch from step n on.
+    void plan(const DiagonalBand& band, u16 n);
 
     Driver& d_;
     Run runs_[kLanes]{};
-    i32 reachEnd_ = -1;  // the steps up to it are drawn
+    // In the stretch of steps below stretchEnd_, the steps from_ ... to_
+    // at which each lane's line may reach the window (to_ -1: none); at any
+    // other step of it the line lies wholly beyond one of the window's
+    // bounds on x - y or x + y, and is passed over without a clip.
+    i32 from_[kLanes]{}, to_[kLanes]{};
+    i32 stretchEnd_ = 0;
+    i32 step_ = 0;  // the step being drawn
 };
 
 }  // namespace gm
