@@ -1,6 +1,8 @@
 // Bitmaps: the eight orientations against pictures made from the table of
 // orientations, the other codes, clipping by whole rows and bytes at any
-// scale, and sizes that do not fit their buffers.
+// scale, sizes that do not fit their buffers, and every orientation, bit
+// offset and edge against a model of display memory and the WorkBuffer.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -314,6 +316,140 @@ TEST_P(Bitmaps, AtTheScreensEdges) {
             for (int x = c.orgX; x < c.orgX + 32; ++x)
                 if (x >= 0 && x <= 719 && y >= 0 && y <= 695) expected.insert({x, y});
         EXPECT_EQ(litPixels(*h), expected);
+    }
+}
+
+// The bitmap to draw for orientation orient (0 to 7) of a source of
+// srcMaxX + 1 by srcMaxY + 1 pixels in rows of sb bytes, by the table of
+// orientations: its rows of bytes. Codes 1 to 5 and 7 build it with pad
+// bits 0; 6 copies whole rows, pad bits and all; 0 is the source itself.
+struct Drawn {
+    int rows, bytesPerRow;
+    std::vector<std::uint8_t> bytes;
+};
+
+Drawn drawnBitmap(const std::vector<std::uint8_t>& src, int srcMaxX, int srcMaxY, unsigned orient) {
+    const int sb = srcMaxX / 8 + 1, w = srcMaxX + 1, hgt = srcMaxY + 1;
+    auto s = [&](int x, int y) { return (src[y * sb + x / 8] >> (7 - x % 8)) & 1; };
+    if (orient == 0 || orient == 6) {
+        Drawn d{hgt, sb, {}};
+        for (int r = 0; r < hgt; ++r)
+            for (int j = 0; j < sb; ++j) d.bytes.push_back(src[(orient ? hgt - 1 - r : r) * sb + j]);
+        return d;
+    }
+    const bool quarter = orient & 1;
+    const int dw = quarter ? hgt : w, dh = quarter ? w : hgt;
+    Drawn d{dh, (dw - 1) / 8 + 1, {}};
+    d.bytes.assign(std::size_t(d.rows * d.bytesPerRow), 0);
+    for (int Y = 0; Y < dh; ++Y)
+        for (int X = 0; X < dw; ++X) {
+            int x = X, y = Y;
+            switch (orient) {
+            case 1: x = srcMaxX - Y, y = X; break;
+            case 2: x = srcMaxX - X, y = srcMaxY - Y; break;
+            case 3: x = Y, y = srcMaxY - X; break;
+            case 4: x = srcMaxX - X; break;
+            case 5: x = Y, y = X; break;
+            case 7: x = srcMaxX - Y, y = srcMaxY - X; break;
+            }
+            if (s(x, y)) d.bytes[std::size_t(Y * d.bytesPerRow + X / 8)] |= std::uint8_t(0x80 >> (X % 8));
+        }
+    return d;
+}
+
+// A window and origin, and a bitmap's world top-left corner in it.
+struct Placement {
+    const char* name;
+    int winX1, winY1, winX2, winY2, orgX, orgY;
+    int x, y;
+};
+
+// What PutBitmap does at scale 1, by the rules of the clip (whole rows,
+// whole bytes): the pixels it combines into screen, and the WorkBuffer wb as
+// the reorientation leaves it (the flipped copy from byte 8192 for codes 4
+// to 7, the cleared words and the result from byte 0 for all but 0 and 6).
+void modelPut(std::vector<std::uint8_t>& screen, std::vector<std::uint8_t>& wb, const Placement& c,
+              const std::vector<std::uint8_t>& src, int srcMaxX, int srcMaxY, unsigned orient, bool xorMode) {
+    const Drawn d = drawnBitmap(src, srcMaxX, srcMaxY, orient);
+    const int x = c.x, y = c.y, wpx = 8 * d.bytesPerRow;
+    if (x > c.winX2 || y > c.winY2 || x + wpx < c.winX1 || y + d.rows < c.winY1) return;
+    const int top = std::max(0, c.winY1 - y), bottom = std::max(0, y + d.rows - 1 - c.winY2);
+    const int left = std::max(0, c.winX1 - x), right = std::max(0, x + wpx - 1 - c.winX2);
+    const int leftBytes = (left + 7) / 8;
+    const int bytes = d.bytesPerRow - leftBytes - (right + 7) / 8, n = d.rows - top - bottom;
+    if (bytes <= 0 || n <= 0) return;
+    const int sb = srcMaxX / 8 + 1, hgt = srcMaxY + 1;
+    if (orient & 4)
+        for (int r = 0; r < hgt; ++r)
+            std::copy_n(src.begin() + (hgt - 1 - r) * sb, sb, wb.begin() + 0x2000 + r * sb);
+    if (orient && orient != 6) {
+        const unsigned words = (unsigned((srcMaxX + 9) * (srcMaxY + 9)) / 8 + 1) / 2 + 1;
+        std::fill_n(wb.begin(), 2 * words, 0);
+        std::copy(d.bytes.begin(), d.bytes.end(), wb.begin());
+    }
+    const int devX = x - c.winX1 + c.orgX + 8 * leftBytes, devY = y - c.winY1 + c.orgY + top;
+    for (int r = 0; r < n; ++r)
+        for (int px = 0; px < 8 * bytes; ++px) {
+            const int X = 8 * leftBytes + px, Y = top + r;
+            const int sx = devX + px, sy = devY + r;
+            if (!(d.bytes[std::size_t(Y * d.bytesPerRow + X / 8)] & (0x80 >> (X % 8)))) continue;
+            if (sx < 0 || sx > 719 || sy < 0 || sy > 695) continue;
+            testing_support::setPixelOf(screen, sx, sy, xorMode ? !testing_support::pixelOf(screen, sx, sy) : true);
+        }
+}
+
+// Every orientation of sources of several sizes (pad bits set in the
+// source), at each bit offset, cut by each edge of the window and of the
+// screen, over a noise screen and a noise WorkBuffer in both modes: all
+// display memory and the whole WorkBuffer against the model after each call.
+TEST_P(Bitmaps, EveryOrientationOffsetAndEdgeAgainstAModel) {
+    const struct {
+        int srcMaxX, srcMaxY;
+    } sizes[] = {{9, 2}, {20, 13}, {31, 16}};
+    const Placement placements[] = {
+        {"inside", 0, 0, 719, 695, 0, 0, 100, 50},
+        {"cut at winXMin by 3", 100, 100, 600, 600, 100, 100, 97, 300},
+        {"cut at winXMin by 9", 100, 100, 600, 600, 100, 100, 91, 300},
+        {"cut at winXMax", 100, 100, 600, 600, 100, 100, 585, 300},
+        {"cut at winYMin", 100, 100, 600, 600, 100, 100, 300, 97},
+        {"cut at winYMax", 100, 100, 600, 600, 100, 100, 300, 595},
+        {"cut at all four", 100, 100, 112, 104, 100, 100, 95, 95},
+        {"across the screen's left edge", 0, 0, 2000, 2000, -13, 0, 0, 200},
+        {"across the screen's right edge", 0, 0, 2000, 2000, 0, 0, 701, 200},
+        {"across the screen's top", 0, 0, 2000, 2000, 0, -3, 200, 0},
+        {"across the screen's bottom", 0, 0, 2000, 2000, 0, 0, 200, 690},
+    };
+    const host::Far wbAt = h->getWorkBuffer();
+    std::vector<std::uint8_t> wb(0x4000);
+    for (std::size_t i = 0; i < wb.size(); ++i) {
+        wb[i] = std::uint8_t(i * 151 + (i >> 7) * 29 + 3);
+        h->pc().poke8(wbAt.linear() + std::uint32_t(i), wb[i]);
+    }
+    for (bool xorMode : {false, true}) {
+        testing_support::noiseScreen(*h, xorMode ? 5 : 9);
+        std::vector<std::uint8_t> want = testing_support::displayMemory(*h);
+        if (xorMode) h->xorMode();
+        for (const auto& z : sizes) {
+            std::vector<std::uint8_t> src(std::size_t((z.srcMaxX / 8 + 1) * (z.srcMaxY + 1)));
+            for (std::size_t i = 0; i < src.size(); ++i) src[i] = std::uint8_t(i * 73 + (i >> 2) * 41 + 0x5A);
+            const host::Far bits = h->putBytes(src);
+            for (unsigned orient = 0; orient < 8; ++orient) {
+                const Drawn d = drawnBitmap(src, z.srcMaxX, z.srcMaxY, orient);
+                for (Placement p : placements)
+                    for (int shift = 0; shift < 8; ++shift, ++p.x) {
+                        SCOPED_TRACE(std::string(p.name) + (xorMode ? ", XOR" : ", OR") + ", orient " +
+                                     std::to_string(orient) + ", source " + std::to_string(z.srcMaxX + 1) + " x " +
+                                     std::to_string(z.srcMaxY + 1) + ", offset " + std::to_string(shift));
+                        h->setWindow(p.winX1, p.winY1, p.winX2, p.winY2);
+                        h->setOrigin(p.orgX, p.orgY);
+                        h->moveTo(p.x, p.y);
+                        h->putBitmap(bits, d.rows, d.bytesPerRow, 0, 0, z.srcMaxX, z.srcMaxY, orient);
+                        modelPut(want, wb, p, src, z.srcMaxX, z.srcMaxY, orient, xorMode);
+                        ASSERT_EQ(testing_support::displayMismatch(*h, want), "");
+                        ASSERT_EQ(h->workBuffer().value(), wb);
+                    }
+            }
+        }
     }
 }
 

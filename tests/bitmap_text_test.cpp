@@ -1,5 +1,6 @@
 // Text in the bitmap font: cells, clipping, bars, the zero-terminated copy,
-// the identification line, and cells at the screen's edges.
+// the identification line, cells at the screen's edges, and strings at every
+// bit offset against a model of the whole display memory.
 #include <string>
 
 #include "tests/support/backends.h"
@@ -253,6 +254,60 @@ TEST_P(BitmapText, CellsAtTheScreensEdges) {
         for (auto [x, y] : cells(c.text, c.orgX, c.orgY + 7))
             if (x >= 0 && x <= 719 && y >= 0 && y <= 695) expected.insert({x, y});
         EXPECT_EQ(litPixels(*h), expected);
+    }
+}
+
+// Strings over a noise screen in both modes, at each of the eight bit
+// offsets, cut by each edge of the window and of the screen: all display
+// memory against a model that combines the cells pixel by pixel, with the
+// window's rules for whole strings and single cells.
+TEST_P(BitmapText, EveryOffsetAndEdgeAgainstAModel) {
+    struct Case {
+        const char* name;
+        int winX1, winY1, winX2, winY2, orgX, orgY;
+        int x, y;  // world point of the first cell, before the offset
+        const char* text;
+    } cases[] = {
+        {"inside", 0, 0, 719, 695, 0, 0, 40, 100, "Ab\xC1 \x0Dg\x7F_\xA0q"},
+        {"cut at winXMin", 100, 100, 600, 600, 100, 100, 83, 300, "ABCDEFG"},
+        {"cut at winXMax", 100, 100, 600, 600, 100, 100, 560, 300, "ABCDEFG"},
+        {"top row on winYMin", 100, 100, 600, 600, 100, 100, 200, 107, "\xC1\xC2" "CD"},
+        {"reference row on winYMax", 100, 100, 600, 600, 100, 100, 200, 600, "AB\xC3"},
+        {"across the screen's left edge", 0, 0, 2000, 2000, -20, 0, 0, 200, "\x7F\x7F\x7F\xC1Z"},
+        {"across the screen's right edge", 0, 0, 2000, 2000, 0, 0, 690, 200, "\x7F\xC1\x7F\x7F\x7F"},
+        {"bars above the screen's top", 0, 0, 2000, 2000, 0, -3, 50, 10, "\xC1w\xDF\x7F"},
+        {"across the screen's bottom", 0, 0, 2000, 2000, 0, 0, 50, 698, "\xC1w\xDF\x7F"},
+        {"a long line", 0, 0, 719, 695, 0, 0, 3, 400,
+         "The quick brown fox jumps over the lazy dog, 12345 \xD4\xE8\xE5 end of line, past x 719"},
+    };
+    for (bool xorMode : {false, true}) {
+        testing_support::noiseScreen(*h, xorMode ? 7 : 3);
+        std::vector<std::uint8_t> want = testing_support::displayMemory(*h);
+        if (xorMode) h->xorMode();
+        for (const Case& c : cases)
+            for (int shift = 0; shift < 8; ++shift) {
+                SCOPED_TRACE(std::string(c.name) + (xorMode ? ", XOR" : ", OR") + ", offset " +
+                             std::to_string(shift));
+                h->setWindow(c.winX1, c.winY1, c.winX2, c.winY2);
+                h->setOrigin(c.orgX, c.orgY);
+                const int x0 = c.x + shift, y0 = c.y;
+                const std::string text = c.text;
+                textAt(text, x0, y0);
+                const int n = int(text.size());
+                if (!(x0 + 8 * n < c.winX1 || x0 > c.winX2 || y0 > c.winY2 || y0 - 7 < c.winY1))
+                    for (int i = 0; i < n; ++i) {
+                        const int x = x0 + 8 * i;
+                        if (x < c.winX1) continue;
+                        if (x + 8 > c.winX2) break;
+                        PixelSet cell;
+                        addCell(cell, std::uint8_t(text[i]), x - c.winX1 + c.orgX, y0 - c.winY1 + c.orgY);
+                        for (auto [px, py] : cell)
+                            if (px >= 0 && px <= 719 && py >= 0 && py <= 695)
+                                testing_support::setPixelOf(want, px, py,
+                                                            xorMode ? !testing_support::pixelOf(want, px, py) : true);
+                    }
+                ASSERT_EQ(testing_support::displayMismatch(*h, want), "");
+            }
     }
 }
 

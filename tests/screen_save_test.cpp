@@ -1,4 +1,7 @@
 // Saving and restoring a screen rectangle, and copying rows out.
+#include <algorithm>
+#include <string>
+
 #include "tests/support/backends.h"
 #include "tests/support/screen.h"
 
@@ -156,6 +159,34 @@ TEST_P(ScreenSave, RestoreWritesWhatTheWorkBufferHolds) {
     const Bytes now = displayMemory(*h);
     for (int r = 0; r < 2; ++r)
         for (int i = 0; i < 90; ++i) EXPECT_EQ(now[displayRow(300 + r) + i], before[displayRow(10 + r) + i]);
+}
+
+// Rectangles from every bit and byte of a word, of every byte count from 1
+// to 5 and of whole rows, starting on each of the four kinds of row (bank
+// and half of the window): the WorkBuffer holds exactly the saved bytes and
+// nothing more, and the restore over another screen puts exactly those back.
+TEST_P(ScreenSave, EveryStartAndWidth) {
+    for (int y1 = 0; y1 < 4; ++y1)
+        for (int x1 = 0; x1 < 16; x1 += 3)
+            for (int bytes : {1, 2, 3, 4, 5, 90}) {
+                const int x2 = bytes == 90 ? 719 : std::max(x1, x1 / 8 * 8 + 8 * (bytes - 1) + (5 * x1 + bytes) % 8);
+                const int y2 = y1 + 1 + x1 % 3;
+                SCOPED_TRACE("x " + std::to_string(x1) + " to " + std::to_string(x2) + ", y " + std::to_string(y1) +
+                             " to " + std::to_string(y2));
+                markWorkBuffer(0xA5);
+                h->saveRect(x1, y1, x2, y2);
+                const Bytes saved = savedBytes(x1, y1, x2, y2);
+                const Bytes wb = workBuffer();
+                ASSERT_EQ(Bytes(wb.begin(), wb.begin() + saved.size()), saved);
+                ASSERT_TRUE(std::all_of(wb.begin() + saved.size(), wb.end(), [](auto b) { return b == 0xA5; }));
+                testing_support::noiseScreen(*h, 2);
+                Bytes expected = displayMemory(*h);
+                for (int y = y1; y <= y2; ++y)
+                    for (int i = x1 / 8; i <= x2 / 8; ++i) expected[displayRow(y) + i] = before[displayRow(y) + i];
+                h->restoreRect();
+                ASSERT_EQ(displayMismatch(*h, expected), "");
+                std::copy(before.begin(), before.end(), h->pc().adapter().vram());
+            }
 }
 
 // An arrow shown inside the rectangle is saved with it and comes back.
