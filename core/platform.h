@@ -18,7 +18,9 @@
 //   fbInvertRow(off, count)         the same for a run within one screen row
 //   fbFillWords(off, count, value)  store count words into the window
 //   fbCopyOut(off, count, dst)      copy count window bytes to far memory
-//   fbCopyIn(off, count, src)       copy count bytes of far memory into the window
+//   fbCopyIn(off, count, src)       copy count bytes of far memory into the
+//                                   window; for both, neither block passes
+//                                   offset FFFFh of its segment
 //   farRead8/16, farWrite8/16       host memory and the driver's DOS blocks
 //   farFillWords(p, count, value)   store count words from p on
 //   farFillDwords(p, count, value)  store count doublewords from p on

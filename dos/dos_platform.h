@@ -15,6 +15,14 @@ class Platform {
 
     static void loadGs(u16 seg) { asm volatile("movw %0, %%gs" : : "r"(seg) : "memory"); }
 
+// The block copies from SEG:SI to (operand 3):DI, CX bytes: doublewords,
+// then a word and a byte as the count asks.
+#define GM_MOVE_BLOCK(SEG)                                                        \
+    "pushw %%es\n\tmovw %w3, %%es\n\tcld\n\tmovw %%cx, %%dx\n\tshrw $2, %%cx\n\t"   \
+    "rep movsl " SEG ":(%%si), %%es:(%%di)\n\t"                                  \
+    "testb $2, %%dl\n\tjz 1f\n\tmovsw " SEG ":(%%si), %%es:(%%di)\n1:\n\t"       \
+    "testb $1, %%dl\n\tjz 2f\n\tmovsb " SEG ":(%%si), %%es:(%%di)\n2:\n\tpopw %%es"
+
 public:
     static void portOut(u16 port, u8 value) { asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port)); }
 
@@ -79,15 +87,17 @@ public:
         asm volatile("calll *%1" : : "b"(u16(off + (count & ~3u))), "r"(entry), "c"(count) : "cc", "memory");
     }
     static void fbFillWords(u16 off, u16 count, u16 value) { fillWords(0xA000, off, count, value); }
+    // Neither block passes offset FFFFh: a doubleword there would fault.
     static void fbCopyOut(u16 off, u16 count, FarPtr dst) {
-        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep movsb %%fs:(%%si), %%es:(%%di)\n\tpopw %%es"
-                     : "+S"(off), "+D"(dst.off), "+c"(count) : "r"(dst.seg) : "cc", "memory");
+        asm volatile(GM_MOVE_BLOCK("%%fs")
+                     : "+S"(off), "+D"(dst.off), "+c"(count) : "r"(dst.seg) : "dx", "cc", "memory");
     }
     static void fbCopyIn(u16 off, u16 count, FarPtr src) {
         loadGs(src.seg);
-        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep movsb %%gs:(%%si), %%es:(%%di)\n\tpopw %%es"
-                     : "+S"(src.off), "+D"(off), "+c"(count) : "r"(u16(0xA000)) : "cc", "memory");
+        asm volatile(GM_MOVE_BLOCK("%%gs")
+                     : "+S"(src.off), "+D"(off), "+c"(count) : "r"(u16(0xA000)) : "dx", "cc", "memory");
     }
+#undef GM_MOVE_BLOCK
 
     // Always inline, whatever -Oz would choose: a call costs more bytes than
     // the access at most places, and the check for offset FFFFh mostly folds

@@ -14,13 +14,17 @@ FarPtr at(FarPtr p, u16 advance) { return {u16(p.off + advance), p.seg}; }
 
 // Copies rows of count bytes each between the frame buffer, from c down, and
 // far memory, from p on, without gaps; the bank of c's row is selected.
+// Rows on the screen never reach past offset FFFFh of the window, and the
+// rows the WorkBuffer holds never past the end of its segment.
 template <bool ToFrame>
 void copyRows(Driver& d, FrameCursor c, u16 rows, u16 count, FarPtr p) {
-    for (u16 r = 0; r < rows; ++r) {
-        if (r) RowDown(d, c);
+    if (rows == 0 || u32(p.off) + u32(rows) * count > 0x10000) return;
+    for (;;) {
         if (ToFrame) d.io.fbCopyIn(c.offset, count, p);
         else d.io.fbCopyOut(c.offset, count, p);
-        p = at(p, count);
+        if (--rows == 0) return;
+        p.off = u16(p.off + count);
+        RowDown(d, c);
     }
 }
 
