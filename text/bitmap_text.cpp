@@ -13,13 +13,14 @@ void DrawBitmapText(Driver& d, const TextString& text) {
     // the window's rows y0 - 7 to y0.
     const i32 x0 = s.curX, y0 = s.curY;
     if (x0 + 8 * n < s.winXMin || x0 > s.winXMax || y0 > s.winYMax || y0 - 7 < s.winYMin) return;
+    // The cells drawn, worked out once: from the first that starts at
+    // winXMin or right of it, up to the first that reaches past winXMax.
+    const i32 skipped = x0 < s.winXMin ? (s.winXMin - x0 + 7) >> 3 : 0;
+    const i32 fit = s.winXMax - 8 - x0 < 0 ? 0 : ((s.winXMax - 8 - x0) >> 3) + 1;
+    const u8 first = skipped < n ? u8(skipped) : n, end = fit < n ? u8(fit) : n;
+    if (first >= end) return;
     const i16 devX = i16(x0 - s.winXMin + s.orgX), devY = i16(y0 - s.winYMin + s.orgY);
-    for (u8 i = 0; i < n; ++i) {
-        const i32 x = x0 + 8 * i;
-        if (x < s.winXMin) continue;   // cut at the left: skipped
-        if (x + 8 > s.winXMax) break;  // at the right: this cell and the rest
-        DrawGlyph(d, i16(devX + 8 * i), devY, textByte(d, text, u8(1 + i)));
-    }
+    DrawCells(d, text, first, end, i16(devX + 8 * first), devY);
 }
 
 void TextAt(Driver& d, const TextString& text, i16 x, i16 y) {

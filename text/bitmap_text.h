@@ -16,6 +16,11 @@ void ShowIdent(Driver& d);
 // current position; only at scale 1.
 void DrawBitmapText(Driver& d, const TextString& text);
 
+// Draws characters i to end - 1 of the string, the first with the
+// bottom-left pixel of its cell at device pixel (devX, devY), each next one 8
+// pixels right, as DrawGlyph draws them.
+void DrawCells(Driver& d, const TextString& text, u8 i, u8 end, i16 devX, i16 devY);
+
 // Draws character c (bit 7: a bar two rows above the cell) with the
 // bottom-left pixel of its cell at device pixel (devX, devY). Rows and bytes
 // that fall off the screen are skipped.
