@@ -184,6 +184,8 @@ const Invocation kRuns[] = {
     {"OptionWithEquals", {"run", "{SCRIPT}", "--pbm={FILE}", "--trace={FILE}"}, kScales, 0, matches(kScaleLines), exact("")},
     {"PictureToStandardOutput", {"run", "{SCRIPT}", "--pbm", "-"}, kScales, 0, contains("P4\n720 696\n"),
      matches(kScaleLines)},
+    {"DevStdoutIsStandardOutput", {"run", "{SCRIPT}", "--pbm", "/dev/stdout"}, kScales, 0,
+     contains("P4\n720 696\n"), matches(kScaleLines)},
     {"QuietPictureToStandardOutput", {"run", "-", "--quiet", "--png=-"}, kScales, 0, contains("\x89PNG\r\n"),
      exact("")},
     {"LastLineBadRunsNothing", {"run", "{SCRIPT}", "--pbm", "{FILE}"}, kScales + "GetColor\nLine 1 2 3\n", 2, exact(""),

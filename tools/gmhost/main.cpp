@@ -1,4 +1,7 @@
 // gmhost: the command-line host that runs call scripts.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +14,26 @@
 #include "host/runner.h"
 
 namespace {
+
+// A path that names the file or pipe standard output already goes to
+// (/dev/stdout, /dev/fd/1, or the file it is redirected to) is treated as
+// "-", so that the result lines move to standard error and do not end up
+// inside the picture.
+void takeStandardOutputPaths(gmhost::Command& command) {
+    struct stat out {};
+    if (fstat(STDOUT_FILENO, &out) != 0 || !(S_ISREG(out.st_mode) || S_ISFIFO(out.st_mode))) return;
+    host::OutputPaths& o = command.options.outputs;
+    for (std::string* path : {&o.png, &o.pbm, &o.vram, &o.workbuf, &o.trace, &command.gif}) {
+        struct stat file {};
+        if (!path->empty() && *path != host::kStandardStream && stat(path->c_str(), &file) == 0 &&
+            file.st_dev == out.st_dev && file.st_ino == out.st_ino) {
+            path->clear();
+            path->append(host::kStandardStream);
+        }
+    }
+    for (auto& [option, path] : command.options.laterOutputs)
+        if (option == "--gif") path = command.gif;
+}
 
 // Runs the script; with --gif, records every frame and writes the GIF after
 // a run that succeeded.
@@ -49,6 +72,7 @@ int main(int argc, char** argv) {
             return host::kExitBadScript;
         case gmhost::Command::Kind::Run: break;
         }
+        takeStandardOutputPaths(command);
         return run(command);
     } catch (const std::exception& e) {
         std::cerr << "gmhost: " << e.what() << '\n';
