@@ -257,14 +257,18 @@ private:
     // then 0 0 0 0 and every figure maps to one pixel at most.
     void warnOfWindow(const ScriptCall& c, SourcePos where) {
         const EntryInfo& entry = kEntries[c.slot];
+        // PopState brings back the window PushState saved: 0 0 0 0 before the first.
         if (c.slot == kSetWindowSlot) windowSet_ = true;
+        if (c.slot == kPushStateSlot) pushedWindowSet_ = windowSet_;
+        if (c.slot == kPopStateSlot) windowSet_ = pushedWindowSet_;
         if (windowSet_ || windowWarned_ || entry.screen != Screen::World || options_.quiet) return;
         const bool onlyHides = c.slot == kPlaceCursorSlot && (c.args[0].value & 0xFF) == 0;
         if (onlyHides) return;
         windowWarned_ = true;
         err_ << where.file << ":" << where.line << ": warning: " << entry.name
-             << " draws while the window is still 0 0 0 0 (no SetWindow yet), so it covers one pixel"
-                " at most; give SetWindow 0 0 719 695 first for the whole screen (--quiet hides this)\n";
+             << " draws while the window is 0 0 0 0, the one it starts with (no SetWindow in force), so it"
+                " covers one pixel at most; give SetWindow 0 0 719 695 first for the whole screen (--quiet hides"
+                " this)\n";
     }
 
     void call(const ScriptCall& c, SourcePos where) {
@@ -305,6 +309,8 @@ private:
 
     static constexpr unsigned kSetWindowSlot = 11;
     static constexpr unsigned kPlaceCursorSlot = 13;
+    static constexpr unsigned kPushStateSlot = 15;
+    static constexpr unsigned kPopStateSlot = 16;
 
     std::string name_;
     const RunOptions& options_;
@@ -316,7 +322,7 @@ private:
     HostConfig config_;
     std::size_t dosShown_ = 0;
     std::vector<TraceMark> marks_;
-    bool windowSet_ = false, windowWarned_ = false;
+    bool windowSet_ = false, pushedWindowSet_ = false, windowWarned_ = false;
     unsigned frames_ = 0;
     std::string frameIndex_;
 };

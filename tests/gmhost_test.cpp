@@ -122,8 +122,9 @@ const std::string kScales = "OpenDisplay out 1 out\nSetScale 3\nGetScale\n";
 const std::string kScaleLines = "OpenDisplay ax=0 out1=[0-9]+ out2=0\nSetScale ax=3\nGetScale ax=3\n";
 const std::string kUnwindowed = "OpenDisplay out 1 out\nLine 0 0 9 9\nFillRect 0 0 5 5\n";
 const std::string kWindowWarning =
-    "{SCRIPT}:2: warning: Line draws while the window is still 0 0 0 0 (no SetWindow yet), so it "
-    "covers one pixel at most; give SetWindow 0 0 719 695 first for the whole screen (--quiet hides this)\n";
+    "{SCRIPT}:2: warning: Line draws while the window is 0 0 0 0, the one it starts with (no SetWindow in "
+    "force), so it covers one pixel at most; give SetWindow 0 0 719 695 first for the whole screen (--quiet "
+    "hides this)\n";
 
 // Invocations that never reach the driver: help, version, the entry
 // reference and bad command lines.
@@ -200,6 +201,12 @@ const Invocation kRuns[] = {
      exact(kWindowWarning)},
     {"WindowWarningQuiet", {"run", "{SCRIPT}", "-q"}, kUnwindowed, 0, exact(""), exact("")},
     {"NoWarningWithAWindow", {"run", "{SCRIPT}"}, "OpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 0 0 9 9\n", 0,
+     matches("OpenDisplay ax=0 [^\n]*\n"), exact("")},
+    {"WindowWarningAfterPopState", {"run", "{SCRIPT}"},
+     "OpenDisplay out 1 out\nSetWindow 0 0 719 695\nPopState\nLine 0 0 9 9\n", 0, matches("OpenDisplay ax=0 [^\n]*\n"),
+     contains("{SCRIPT}:4: warning: Line draws while the window is 0 0 0 0")},
+    {"NoWarningAfterPushedWindow", {"run", "{SCRIPT}"},
+     "OpenDisplay out 1 out\nSetWindow 0 0 719 695\nPushState\nPopState\nLine 0 0 9 9\n", 0,
      matches("OpenDisplay ax=0 [^\n]*\n"), exact("")},
     {"NoWarningWithoutDrawing", {"run", "{SCRIPT}"}, "OpenDisplay out 1 out\nMoveTo 5 5\nPlaceCursor 0 5 5\n", 0,
      matches("OpenDisplay ax=0 [^\n]*\n"), exact("")},
