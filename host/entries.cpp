@@ -266,6 +266,28 @@ void addOnce(std::vector<std::string_view>& names, std::string_view name) {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 
+// The words of text in lines of at most width columns, every line after the
+// first indented by indent spaces.
+std::string wrapped(std::string_view text, std::size_t indent, std::size_t width) {
+    std::string out;
+    std::size_t column = 0;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (column && column + 1 + word.size() > width) {
+            out.append("\n").append(indent, ' ');
+            column = 0;
+        } else if (column) {
+            out += ' ';
+            ++column;
+        }
+        out.append(word);
+        column += word.size();
+    }
+    return out;
+}
+
 std::string padded(std::string s, std::size_t width) {
     if (s.size() < width) s.append(width - s.size(), ' ');
     return s;
@@ -341,17 +363,19 @@ std::string entryReference(const std::vector<unsigned>& slots) {
         if (!out.empty()) out += '\n';
         out.append(padded(std::to_string(slot), 4)).append(e.name);
         if (e.argc) out.append(" ").append(e.argList());
-        out.append("\n    ").append(e.summary).append("\n");
+        // 80 columns: the summary and the result from column 4, the meanings from column 42.
+        out.append("\n    ").append(wrapped(e.summary, 4, 76)).append("\n");
         for (unsigned p = 0; p < e.paramCount; ++p) {
             const Param& param = e.params[p];
             out.append("      ")
                 .append(padded(std::string(param.names), 20))
                 .append(padded(std::string(param.type), 16))
-                .append(param.meaning)
+                .append(wrapped(param.meaning, 42, 38))
                 .append("\n");
         }
-        out.append("    result: ").append(e.resultText);
-        out.append("; removes ").append(std::to_string(e.pops())).append(" bytes\n");
+        const std::string result = "result: " + std::string(e.resultText) + "; removes " +
+                                   std::to_string(e.pops()) + " bytes";
+        out.append("    ").append(wrapped(result, 4, 76)).append("\n");
     }
     return out;
 }

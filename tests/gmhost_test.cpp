@@ -451,12 +451,20 @@ TEST(GmhostEntries, ReadmeTableIsTheGeneratedOne) {
 TEST(GmhostEntries, ReferenceNamesEveryArgument) {
     const ToolRun r = gmhost({"entries"});
     ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& line : lines(r.out)) EXPECT_LE(line.size(), 80u) << line;
     for (unsigned slot = 0; slot < host::kEntryCount; ++slot) {
         const host::EntryInfo& e = host::kEntries[slot];
         std::string head = std::to_string(slot) + std::string(slot < 10 ? 3 : 2, ' ') + std::string(e.name);
         if (e.argc) head += " " + e.argList();
-        EXPECT_NE(r.out.find(head + "\n"), std::string::npos) << head;
-        EXPECT_NE(r.out.find("removes " + std::to_string(e.pops()) + " bytes"), std::string::npos);
+        const std::size_t at = r.out.find(head + "\n");
+        ASSERT_NE(at, std::string::npos) << head;
+        // Its block, up to the next entry's, ends with the bytes it removes.
+        const std::size_t end = r.out.find("\n\n", at);
+        std::string block = std::regex_replace(r.out.substr(at, end - at), std::regex("\n {4,}"), " ");
+        if (block.ends_with('\n')) block.pop_back();
+        EXPECT_TRUE(block.ends_with("removes " + std::to_string(e.pops()) + " bytes")) << block;
+        for (unsigned p = 0; p < e.paramCount; ++p)
+            EXPECT_NE(block.find(std::string(e.params[p].meaning)), std::string::npos) << block;
     }
 }
 
