@@ -26,7 +26,9 @@ SpanTable::SpanTable(Driver& d)
 }
 
 void SpanTable::ResetSpans() {
-    direct_ = d_.io.farBlock(at(0, 0), 4u * rows_);
+    // The table as plain memory where the platform can give it: there its
+    // points are recorded directly (farWidenPair).
+    d_.io.farBlock(at(0, 0), 4u * rows_);
     // Each entry is lo, then hi: one doubleword, lo in its low word.
     d_.io.farFillDwords(at(0, 0), rows_, u32(u16(emptyLo_)) | u32(u16(emptyHi_)) << 16);
     touchedFirst_ = 0xFFFF;

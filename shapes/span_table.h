@@ -41,9 +41,7 @@ public:
     // outside the table are ignored; the rows reached are not tracked.
     void widen(i16 lo, i16 hi, i16 y);
     // Row k as the table holds it, read whether a point reached it or not.
-    SpanPair held(u16 k) const {
-        return {i16(d_.io.farRead16(at(k, 0))), i16(d_.io.farRead16(at(k, 2)))};
-    }
+    SpanPair held(u16 k) const { return {get(k, 0), get(k, 2)}; }
     // Row k as the table holds it. Rows that no point reached since
     // ResetSpans hold the empty pair, which is returned without a read.
     SpanPair row(u16 k) const;
@@ -54,8 +52,7 @@ public:
 
 private:
     FarPtr at(u16 k, u16 field) const { return {u16(4 * k + field), seg_}; }
-    i16 get(u16 k, u16 field) const;
-    void put(u16 k, u16 field, i16 v);
+    i16 get(u16 k, u16 field) const { return i16(d_.io.farRead16(at(k, field))); }
 
     Driver& d_;
     u16 seg_;
@@ -63,7 +60,6 @@ private:
     u16 rows_;
     i16 emptyLo_, emptyHi_;
     u16 touchedFirst_ = 0xFFFF, touchedLast_ = 0;
-    u8* direct_ = nullptr;  // the table as plain memory, where the platform gives it
 };
 
 // The walks record many points a shape: these stay inline.
@@ -71,31 +67,12 @@ private:
 // The nearest 16-bit value.
 inline i16 saturate16(i32 v) { return v > 32767 ? i16(32767) : v < -32768 ? i16(-32768) : i16(v); }
 
-// The table's words, little-endian, through the platform or directly.
-inline i16 SpanTable::get(u16 k, u16 field) const {
-    if (!direct_) return i16(d_.io.farRead16(at(k, field)));
-    const u8* p = direct_ + 4 * k + field;
-    return i16(u16(p[0] | p[1] << 8));
-}
-
-inline void SpanTable::put(u16 k, u16 field, i16 v) {
-    if (!direct_) return d_.io.farWrite16(at(k, field), u16(v));
-    u8* p = direct_ + 4 * k + field;
-    p[0] = u8(v);
-    p[1] = u8(u16(v) >> 8);
-}
-
 inline void SpanTable::AddSpanRun(i32 xFirst, i32 xLast, i32 y) {
     const i32 k = y - firstRow_;
     if (k < 0 || k >= rows_) return;
     if (u16(k) < touchedFirst_) touchedFirst_ = u16(k);
     if (u16(k) > touchedLast_) touchedLast_ = u16(k);
-    // Both words are stored whether they widen or not: the same table,
-    // without a branch that the data decides.
-    const i16 lo = saturate16(xFirst), hi = saturate16(xLast);
-    const i16 oldLo = get(u16(k), 0), oldHi = get(u16(k), 2);
-    put(u16(k), 0, lo < oldLo ? lo : oldLo);
-    put(u16(k), 2, hi > oldHi ? hi : oldHi);
+    d_.io.farWidenPair(at(u16(k), 0), saturate16(xFirst), saturate16(xLast));
 }
 
 inline void SpanTable::widen(i16 lo, i16 hi, i16 y) {
@@ -106,7 +83,7 @@ inline void SpanTable::widen(i16 lo, i16 hi, i16 y) {
 
 inline SpanPair SpanTable::row(u16 k) const {
     if (k < touchedFirst_ || k > touchedLast_) return emptyPair();
-    return {get(k, 0), get(k, 2)};
+    return held(k);
 }
 
 }  // namespace gm
