@@ -14,6 +14,7 @@
 #include "host/runner.h"
 #include "host/script.h"
 #include "tests/support/backends.h"
+#include "tests/support/test_dir.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST(CallListErrors, BadLineNamesItsPlace) {
 // gmhost compile: the file is the list; a script that fails when run is
 // not compiled, with gmhost run's message.
 TEST(CallListCommand, WritesTheListOrTheRunsError) {
-    const std::string dir = testing::TempDir();
+    const std::string dir = testing_support::testDir("call_list").string();
     struct Case {
         const char* script;
         int status;
