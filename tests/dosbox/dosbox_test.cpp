@@ -28,6 +28,12 @@
 #include "host/files.h"
 #include "host/runner.h"
 
+// Unicorn 2.0.1 does not free, when the engine closes, the bitmap it builds
+// for a page of translated code that is written often: scripts whose
+// driver blocks lie just above the image (@dosfree) write such pages. Not
+// ours to free; the sanitizer build is told to pass over that one leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:tb_invalidate_phys_page_fast\n"; }
+
 namespace {
 
 namespace fs = std::filesystem;
