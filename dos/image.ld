@@ -22,7 +22,7 @@ SECTIONS
     }
     __load_end = .;
     .stack (NOLOAD) : {
-        . += 1424;
+        . += 1280;
         __stack_top = .;
     }
     __image_end = .;

@@ -72,9 +72,11 @@ template <class Pen>
 
 // The band's outline walked into the span table, each row drawn straight on
 // the device, placed by offset alone and cut to the device's columns.
-// False when there is no WorkBuffer to hold the table.
+// False when there is no WorkBuffer to hold the table. Out of line: inlined,
+// its table and locals would sit in the frame of every wide line, under the
+// round ends' circles too, the deepest calls on the DOS image's stack.
 template <class Pen>
-bool SpanFill(Driver& d, Pen& pen, const Band& b) {
+[[gnu::noinline]] bool SpanFill(Driver& d, Pen& pen, const Band& b) {
     SpanTable t(d);
     if (!t.usable()) return false;
     t.ResetSpans();

@@ -1,8 +1,8 @@
 // The DOS image runs every entry on a stack of its own at the end of the
 // image, right above its data, and so does every interrupt that arrives
 // during a call. The deepest calls the suite and the fuzz inputs know must
-// leave kFree bytes of it for interrupt handlers (the README states the
-// figures a host can count on). Each call runs on a freshly marked stack;
+// use at most kDeepest bytes of it and leave kFree bytes for interrupt
+// handlers (the README states the figures a host can count on). Each call runs on a freshly marked stack;
 // the lowest byte it changed gives its depth.
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr unsigned kDeepest = 512;
 constexpr unsigned kFree = 768;
 constexpr std::uint8_t kMark = 0xE5;
 
@@ -52,6 +53,7 @@ struct StackWatch {
         ASSERT_GT(bytes, 0u) << "the image has no uninitialised stack";
         std::printf("%s: the deepest call (%s) used %u of %u stack bytes, %u stay free\n", over, where.c_str(),
                     deepest, bytes, bytes - deepest);
+        EXPECT_LE(deepest, kDeepest) << "the deepest call: " << where;
         EXPECT_GE(bytes - deepest, kFree) << "the deepest call: " << where;
     }
 };
