@@ -399,6 +399,21 @@ TEST_P(GmhostFiles, GifOnStandardOutput) {
     EXPECT_EQ(toStdout.out, host::readFile(gif));
 }
 
+// The first script of docs/call-scripts.md runs as it stands, without a
+// warning, and draws.
+TEST_P(GmhostFiles, TheDocsFirstScriptWorks) {
+    const std::string doc = host::readFile(std::string(GM_SOURCE_DIR) + "/docs/call-scripts.md");
+    const std::size_t start = doc.find("# first.calls");
+    ASSERT_NE(start, std::string::npos) << "docs/call-scripts.md has no first.calls";
+    const std::string text = doc.substr(start, doc.find("```", start) - start);
+    const std::string pbm = freshPath("first.pbm");
+    const ToolRun r = run({"run", "-", "--pbm", pbm}, text);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const host::Picture p = host::readPbm(pbm);
+    EXPECT_GT(std::count(p.bits.begin(), p.bits.end(), 1), 1000);
+}
+
 TEST_P(GmhostFiles, FailedRunWritesNoFile) {
     const std::string pbm = freshPath("none.pbm"), gif = freshPath("none.gif");
     const ToolRun r = run({"run", script("bad.calls", "OpenDisplay out 1 out\nLine 1 2\n"), "--pbm", pbm, "--gif", gif});
