@@ -6,6 +6,30 @@
         .section .start, "ax"
         .globl  gmrun_start
 gmrun_start:
+        // A 386 or later, tested with 16-bit instructions only: an 8086
+        // keeps flag bits 12-15 set, a 286 in real mode keeps 12-14 clear.
+        pushfw
+        popw    %ax
+        movw    %ax, %cx
+        andw    $0x0FFF, %ax
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %ax
+        andw    $0xF000, %ax
+        cmpw    $0xF000, %ax
+        je      no_386
+        movw    %cx, %ax
+        orw     $0x7000, %ax
+        pushw   %ax
+        popfw
+        pushfw
+        popw    %ax
+        pushw   %cx
+        popfw
+        testw   $0x7000, %ax
+        jz      no_386
+
         movw    %ds, %dx                        // the PSP, as DOS leaves it
         movw    %cs, %ax
         movw    %ax, %ds
@@ -19,6 +43,17 @@ gmrun_start:
         calll   gmrun_main                      // the PSP in EAX; the exit status back
         movb    $0x4C, %ah
         int     $0x21
+
+no_386:
+        movw    %cs, %ax
+        movw    %ax, %ds
+        movw    $no_386_text, %dx
+        movb    $0x09, %ah
+        int     $0x21
+        movw    $0x4C01, %ax
+        int     $0x21
+no_386_text:
+        .ascii  "gmrun: GMDRV.EXE needs a 386 or later\r\n$"
 
         .text
 // A service: the registers come from gmrun_regs and go back there, with
