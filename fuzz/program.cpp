@@ -305,7 +305,8 @@ std::string describe(const Program& program) {
         std::size_t b = 0;
         for (unsigned i = 0; i < e.argc; ++i) {
             if (!host::EntryInfo::isPointer(e.args[i])) {
-                out += " " + std::to_string(std::int16_t(step.words[i]));
+                out += ' ';
+                out += std::to_string(std::int16_t(step.words[i]));
                 continue;
             }
             const Buffer& buffer = step.buffers[b++];

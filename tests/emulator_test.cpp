@@ -79,7 +79,7 @@ Bytes module(const Bytes& routine, unsigned slot, const Bytes& data = {}) {
 Bytes mzFile(const Bytes& module) {
     const std::size_t header = 0x20;  // 1Ch of fields, one relocation entry
     const std::size_t total = header + module.size();
-    Bytes f(header, 0);
+    Bytes f(total, 0);
     f[0] = 'M';
     f[1] = 'Z';
     put16(f, 0x02, u16(total % 512));
@@ -91,7 +91,7 @@ Bytes mzFile(const Bytes& module) {
     put16(f, 0x18, 0x1C);
     put16(f, 0x1C, kRelocOff);
     put16(f, 0x1E, kRelocSeg);
-    f.insert(f.end(), module.begin(), module.end());
+    std::copy(module.begin(), module.end(), f.begin() + header);
     return f;
 }
 
