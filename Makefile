@@ -3,28 +3,32 @@ BUILD    ?= build
 # The same sources under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= build-asan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := cmake make g++ clang lld llvm libgtest-dev libgmock-dev libbenchmark-dev dosbox \
-            libpng-dev libgif-dev libunicorn-dev pkg-config
+# What the build needs, one package a line: the Debian package, then how
+# tools/deps.sh tells that it is there (cmd:COMMAND, pc:PKG-CONFIG-MODULE or
+# h:HEADER). Every target checks them first and installs what is missing
+# with apt-get when run as root; otherwise it prints the line to run.
+PACKAGES :=
+PACKAGES += cmake:cmd:cmake
+PACKAGES += make:cmd:make
+PACKAGES += g++:cmd:g++
+PACKAGES += clang:cmd:clang++
+PACKAGES += lld:cmd:ld.lld
+PACKAGES += llvm:cmd:llvm-objcopy
+PACKAGES += pkg-config:cmd:pkg-config
+PACKAGES += libgtest-dev:h:gtest/gtest.h
+PACKAGES += libgmock-dev:h:gmock/gmock.h
+PACKAGES += libbenchmark-dev:h:benchmark/benchmark.h
+PACKAGES += dosbox:cmd:dosbox
+PACKAGES += libpng-dev:h:png.h
+PACKAGES += libgif-dev:h:gif_lib.h
+PACKAGES += libunicorn-dev:pc:unicorn
 
-.PHONY: all deps build asan-build demo check bench clean fuzz fuzz-build fuzz-corpus
+.PHONY: all deps build asan-build demo check install bench clean fuzz fuzz-build fuzz-corpus
 
 all: build
 
 deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	  else \
-	    echo "Missing packages. Install them with:"; \
-	    echo "  sudo apt-get install$$missing"; \
-	    exit 1; \
-	  fi; \
-	fi
+	@sh tools/deps.sh $(PACKAGES)
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -39,7 +43,7 @@ asan-build: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 demo: build
-	$(BUILD)/tools/gmhost/gmhost run examples/tour.calls --png tour.png
+	@$(BUILD)/tools/gmhost/gmhost run examples/tour.calls --png tour.png > /dev/null
 	@echo "Wrote $(CURDIR)/tour.png"
 
 # The whole suite twice: the release build, then the sanitizer build.
@@ -48,11 +52,16 @@ check: build asan-build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# gmhost, the DOS image and the host library as a CMake and pkg-config
+# package (docs/api.md), into PREFIX (default /usr/local).
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
 # The benchmark table (bench/scenes_bench.cpp). cairo, its second reference,
 # is optional: installed here when run as root, else named; without it the
 # table skips it. Configuring again finds a cairo installed since.
 bench: deps
-	@dpkg-query -W -f='$${Status}' libcairo2-dev 2>/dev/null | grep -q "install ok installed" || \
+	@pkg-config --exists cairo || \
 	if [ "$$(id -u)" = 0 ]; then \
 	  echo "Installing libcairo2-dev for the cairo comparison"; \
 	  (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libcairo2-dev) || \

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -351,14 +352,54 @@ private:
     u32 stackBase_ = 0;  // the caller's stack segment, as linear address
 };
 
+// Where the image is looked for when GMDRV_DOS_IMAGE names none, first to
+// last: beside the running program, in ../share/gmdrv and ../lib/gmdrv from
+// it (an installed gmhost, and programs installed beside it), then in the
+// build tree this library was built in.
+std::vector<std::string> imagePlaces() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> places;
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const fs::path dir = program.parent_path();
+        places.push_back((dir / "gmdrv.exe").string());
+        places.push_back((dir.parent_path() / "share" / "gmdrv" / "gmdrv.exe").string());
+        places.push_back((dir.parent_path() / "lib" / "gmdrv" / "gmdrv.exe").string());
+    }
+    places.push_back(GM_DOS_IMAGE_DEFAULT);
+    return places;
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> makeDosBackend(std::string& why) {
+    std::string path;
     const char* named = std::getenv("GMDRV_DOS_IMAGE");
-    const std::string path = named && *named ? named : GM_DOS_IMAGE_DEFAULT;
+    if (named && *named) {
+        path = named;
+    } else {
+        named = nullptr;
+        const std::vector<std::string> places = imagePlaces();
+        for (const std::string& place : places) {
+            std::error_code error;
+            if (std::filesystem::is_regular_file(place, error)) {
+                path = place;
+                break;
+            }
+        }
+        if (path.empty()) {
+            why = "the DOS image is not at " + places.front();
+            for (std::size_t i = 1; i < places.size(); ++i)
+                why += (i + 1 < places.size() ? ", " : " or ") + places[i];
+            why += ": build it with make, or name an image in GMDRV_DOS_IMAGE";
+            return nullptr;
+        }
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        why = path + " not found: build it with make (or name an image in GMDRV_DOS_IMAGE)";
+        why = path + (named ? " not found (GMDRV_DOS_IMAGE names it): name an image there, or unset it"
+                            : " cannot be read");
         return nullptr;
     }
     const std::vector<u8> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,0 +1,116 @@
+# The installed package as its users meet it: `cmake --install` into a
+# scratch prefix, examples/api built against it through find_package(gmdrv)
+# and through pkg-config, its pictures on both back ends, the installed
+# gmhost finding the DOS image beside it, each installed header compiling on
+# its own, and the prefix still usable once moved.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK=... -DCXX=... -DLIBDIR=... -DDATADIR=... -P package_test.cmake
+cmake_policy(VERSION 3.25)
+
+function(fail)
+  string(JOIN "" text ${ARGN})
+  message(FATAL_ERROR "package test: ${text}")
+endfunction()
+
+# Runs a command; stops the test with its output unless it exits with 0.
+# OUT names a variable for its standard error and output.
+function(run)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUT;DIR" "COMMAND")
+  if(NOT arg_DIR)
+    set(arg_DIR ${WORK})
+  endif()
+  execute_process(COMMAND ${arg_COMMAND} WORKING_DIRECTORY ${arg_DIR}
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    string(JOIN " " line ${arg_COMMAND})
+    fail("${line}\nexited with ${status}:\n${output}")
+  endif()
+  if(arg_OUT)
+    set(${arg_OUT} "${output}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Stops the test unless the two files hold the same bytes.
+function(expect_same actual reference)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${actual} ${reference} RESULT_VARIABLE differ)
+  if(differ)
+    fail("${actual} differs from ${reference}")
+  endif()
+endfunction()
+
+# Stops the test unless the file is a PNG of the whole screen.
+function(expect_screen_png file)
+  file(READ ${file} head LIMIT 24 HEX)
+  # The signature, the IHDR chunk of 13 bytes, width 720, height 696.
+  if(NOT head MATCHES "^89504e470d0a1a0a0000000d49484452000002d0000002b8$")
+    fail("${file} is not a PNG of 720 x 696 pixels (it starts ${head})")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(prefix ${WORK}/prefix)
+set(example ${SOURCE_DIR}/examples/api)
+set(reference ${example}/draw.pbm)
+set(gmhost_run run ${example}/draw.calls)
+set(no_variable ${CMAKE_COMMAND} -E env --unset=GMDRV_DOS_IMAGE)
+
+run(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(file bin/gmhost ${DATADIR}/gmdrv/gmdrv.exe include/gmdrv/host/host.h ${LIBDIR}/cmake/gmdrv/gmdrvConfig.cmake
+             ${LIBDIR}/pkgconfig/gmdrv.pc)
+  if(NOT EXISTS ${prefix}/${file})
+    fail("cmake --install did not install ${file}")
+  endif()
+endforeach()
+
+# The installed gmhost draws the script with the image beside it, and its
+# picture is the reference.
+run(COMMAND ${no_variable} ${prefix}/bin/gmhost ${gmhost_run} --backend dos --pbm ${WORK}/gmhost.pbm --png ${WORK}/gmhost.png)
+expect_same(${WORK}/gmhost.pbm ${reference})
+expect_screen_png(${WORK}/gmhost.png)
+
+# find_package(gmdrv) and gmdrv::host.
+run(COMMAND ${CMAKE_COMMAND} -S ${example} -B ${WORK}/api -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX})
+run(COMMAND ${CMAKE_COMMAND} --build ${WORK}/api)
+run(COMMAND ${WORK}/api/draw ${WORK}/cmake-native.png native)
+expect_same(${WORK}/cmake-native.png ${WORK}/gmhost.png)
+
+# pkg-config, with our warnings as errors: the installed headers are not
+# system headers here.
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+run(COMMAND pkg-config --cflags gmdrv OUT cflags)
+run(COMMAND pkg-config --libs gmdrv OUT libs)
+separate_arguments(cflags UNIX_COMMAND "${cflags}")
+separate_arguments(libs UNIX_COMMAND "${libs}")
+set(strict -std=c++20 -Wall -Wextra -Werror)
+run(COMMAND ${CXX} ${strict} ${example}/draw.cpp ${cflags} ${libs} -o ${WORK}/draw-pc)
+run(COMMAND ${CMAKE_COMMAND} -E env GMDRV_DOS_IMAGE=${prefix}/${DATADIR}/gmdrv/gmdrv.exe
+            ${WORK}/draw-pc ${WORK}/pc-dos.png dos)
+expect_same(${WORK}/pc-dos.png ${WORK}/gmhost.png)
+
+# Every installed header compiles alone: it includes what it needs.
+file(GLOB_RECURSE headers RELATIVE ${prefix}/include/gmdrv ${prefix}/include/gmdrv/*.h)
+foreach(header IN LISTS headers)
+  file(WRITE ${WORK}/header.cpp "#include \"${header}\"\n")
+  run(COMMAND ${CXX} ${strict} -fsyntax-only ${cflags} ${WORK}/header.cpp)
+endforeach()
+
+# The prefix moved elsewhere: pkg-config follows it, and gmhost looks for the
+# image beside itself first, then in ../share/gmdrv, before the build tree.
+set(moved ${WORK}/moved)
+file(RENAME ${prefix} ${moved})
+set(ENV{PKG_CONFIG_PATH} ${moved}/${LIBDIR}/pkgconfig)
+run(COMMAND pkg-config --variable=includedir gmdrv OUT includedir)
+string(STRIP "${includedir}" includedir)
+if(NOT EXISTS ${includedir}/host/host.h)
+  fail("the moved pkg-config file gives includedir ${includedir}, without host/host.h")
+endif()
+foreach(place ${DATADIR}/gmdrv bin)
+  file(WRITE ${moved}/${place}/gmdrv.exe "not an image")
+  execute_process(COMMAND ${no_variable} ${moved}/bin/gmhost ${gmhost_run} --backend dos
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error)
+  if(status EQUAL 0 OR NOT error MATCHES "${moved}/${place}/gmdrv.exe is too short")
+    fail("the moved gmhost did not take the image in ${place} (exit ${status}): ${error}")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK})
