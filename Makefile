@@ -43,7 +43,7 @@ asan-build: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 demo: build
-	@$(BUILD)/tools/gmhost/gmhost run examples/tour.calls --png tour.png > /dev/null
+	@$(BUILD)/tools/gmhost/gmhost run examples/tour.calls --png tour.png --quiet
 	@echo "Wrote $(CURDIR)/tour.png"
 
 # The whole suite twice: the release build, then the sanitizer build.

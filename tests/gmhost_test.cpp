@@ -470,7 +470,10 @@ TEST(GmhostEntries, ReferenceNamesEveryArgument) {
     for (unsigned slot = 0; slot < host::kEntryCount; ++slot) {
         const host::EntryInfo& e = host::kEntries[slot];
         std::string head = std::to_string(slot) + std::string(slot < 10 ? 3 : 2, ' ') + std::string(e.name);
-        if (e.argc) head += " " + e.argList();
+        if (e.argc) {
+            head += ' ';
+            head += e.argList();
+        }
         const std::size_t at = r.out.find(head + "\n");
         ASSERT_NE(at, std::string::npos) << head;
         // Its block, up to the next entry's, ends with the bytes it removes.
