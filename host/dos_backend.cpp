@@ -163,7 +163,7 @@ public:
         if (!failure_.empty()) return failure_;
         if (err == UC_ERR_INSN_INVALID) return "invalid instruction at " + at(r.cs, r.ip);
         if (err != UC_ERR_OK) return std::string("the emulator stopped: ") + uc_strerror(err) + " at " + at(r.cs, r.ip);
-        if (sim::linear(r.cs, r.ip) == kReturnAddress || pc.guard().violated()) return {};
+        if (sim::linear(r.cs, r.ip) == kReturnAddress || pc.guard().violated() || pc.readGuard().violated()) return {};
         // Neither returned nor stopped by a hook: a HLT, or the step limit.
         // After the instruction count runs out, Unicorn's EIP holds the
         // linear address of the next instruction, not its offset.
@@ -248,6 +248,10 @@ private:
         uc_hook_add(uc_, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&DosBackend::onIn), this, 1, 0, UC_X86_INS_IN);
         uc_hook_add(uc_, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&DosBackend::onInterrupt), this, 1, 0);
         uc_hook_add(uc_, &h, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&DosBackend::onWrite), this, 1, 0);
+        // The read guard's hook runs after each read: one before it
+        // (UC_HOOK_MEM_READ) makes this Unicorn lose the offset of a far
+        // return in 16-bit code. A read outside stops the run all the same.
+        uc_hook_add(uc_, &h, UC_HOOK_MEM_READ_AFTER, reinterpret_cast<void*>(&DosBackend::onRead), this, 1, 0);
         uc_hook_add(uc_, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&DosBackend::onUnmapped), this, 1, 0);
         return {};
     }
@@ -330,6 +334,17 @@ private:
             b->undo_.push_back({u32(a), pc.read8(u32(a))});
             pc.guard().record(u32(a));
             uc_emu_stop(b->uc_);
+        }
+    }
+
+    static void onRead(uc_engine*, uc_mem_type, u64 address, int size, int64_t, void* self) {
+        auto* b = static_cast<DosBackend*>(self);
+        sim::Machine& pc = *b->pc_;
+        for (u64 a = address; a < address + u64(size) && a < sim::kMemorySize; ++a) {
+            if (pc.mayRead(u32(a))) continue;
+            pc.readGuard().record(u32(a));
+            uc_emu_stop(b->uc_);
+            return;
         }
     }
 

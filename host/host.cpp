@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +10,7 @@ namespace host {
 namespace {
 
 constexpr u16 kStackTop = 0xFFF0;
+constexpr u32 kMostArgumentWords = 9;  // PutBitmap's
 // Values the host leaves in the registers an entry must keep.
 constexpr u16 kSiMark = 0x5151, kDiMark = 0xD1D1, kBpMark = 0xB0B0, kEsMark = 0x1234;
 constexpr u32 kHostDataBegin = u32(kHostDataSeg) << 4;
@@ -62,6 +65,9 @@ LoadInfo Host::load(u16 magic) {
     pc_->poke16(loadBlock.linear() + 8, 0);
     const u16 words[] = {loadBlock.seg, loadBlock.off};
     const Cell cells[] = {{loadBlock, 10}};
+    readRanges_.clear();
+    addDriverMemory(std::size(words), readRanges_);
+    addFar(loadBlock, 10, readRanges_);
     CallResult r = farCall(loadSeg_, 0, words, true, cells, 4);
 
     LoadInfo info;
@@ -83,6 +89,7 @@ Far Host::alloc(std::size_t bytes) {
     if (bytes > 0xFFF0 || at + bytes > kHostDataLimit)
         throw HostError("host memory for arguments is used up (" + std::to_string(bytes) + " bytes asked)");
     nextData_ = u32(at + bytes);
+    allocations_.push_back({at, u32(at + bytes)});
     for (u32 i = 0; i < bytes; ++i) pc_->poke8(at + i, 0);
     return {u16(at >> 4), 0};
 }
@@ -125,6 +132,7 @@ Host::Checkpoint Host::checkpoint() const {
     point.tableWords = tableWords_;
     point.nextData = nextData_;
     point.argumentsMark = argumentsMark_;
+    point.allocations = allocations_;
     return point;
 }
 
@@ -138,9 +146,13 @@ void Host::rewind(const Checkpoint& point) {
     tableWords_ = point.tableWords;
     nextData_ = point.nextData;
     argumentsMark_ = point.argumentsMark;
+    allocations_ = point.allocations;
 }
 
-void Host::releaseArguments() { nextData_ = argumentsMark_; }
+void Host::releaseArguments() {
+    nextData_ = argumentsMark_;
+    std::erase_if(allocations_, [&](const sim::Range& r) { return r.begin >= argumentsMark_; });
+}
 
 void Host::writableRanges(std::span<const Cell> cells, std::vector<sim::Range>& ranges) const {
     ranges.clear();
@@ -152,6 +164,76 @@ void Host::writableRanges(std::span<const Cell> cells, std::vector<sim::Range>& 
     // that the far return removes.
     ranges.push_back({sim::linear(kHostStackSeg, 0), sim::linear(kHostStackSeg, 0) + kStackTop});
     for (const Cell& c : cells) ranges.push_back({c.at.linear(), c.at.linear() + c.size});
+}
+
+void Host::addDriverMemory(std::size_t argumentWords, std::vector<sim::Range>& ranges) const {
+    const u32 image = sim::linear(loadSeg_, 0);
+    ranges.push_back({image, image + (u32(driverParas_) << 4)});
+    ranges.push_back({u32(sim::kWindowSegment) << 4, (u32(sim::kWindowSegment) << 4) + 0x10000});
+    // The caller's stack up to its last argument word, where the image saves
+    // registers and reads the arguments. Its entry code copies as many words
+    // as the longest argument list has, so reads up to that many above the
+    // return address are let through.
+    const u32 stack = sim::linear(kHostStackSeg, 0);
+    const u32 arguments = kStackTop - 2 * u32(argumentWords);
+    ranges.push_back({stack, stack + std::max<u32>(kStackTop, arguments + 2 * kMostArgumentWords)});
+}
+
+void Host::addFar(Far p, u32 bytes, std::vector<sim::Range>& ranges) const {
+    // Far accesses wrap within their segment.
+    const u32 first = std::min<u32>(bytes, 0x10000u - p.off);
+    if (first) ranges.push_back({p.linear(), p.linear() + first});
+    if (bytes > first) ranges.push_back({sim::linear(p.seg, 0), sim::linear(p.seg, 0) + std::min<u32>(bytes - first, p.off)});
+    for (const sim::Range& a : allocations_)
+        if (a.contains(p.linear())) ranges.push_back(a);
+}
+
+void Host::readableRanges(const EntryInfo& e, std::span<const u16> words, std::vector<sim::Range>& ranges) const {
+    ranges.clear();
+    addDriverMemory(words.size(), ranges);
+    // The argument words by position in the entry's list (a pointer as its
+    // offset), for the extents that other arguments give.
+    std::array<u16, 9> value{};
+    std::array<Far, 9> pointer{};
+    for (unsigned i = 0, w = 0; i < e.argc; ++i) {
+        if (EntryInfo::isPointer(e.args[i])) {
+            pointer[i] = {words[w], words[w + 1]};
+            w += 2;
+        } else {
+            value[i] = words[w++];
+        }
+    }
+    auto positive = [](u16 v) { return u32(i16(v) > 0 ? v : 0); };
+    for (unsigned i = 0; i < e.argc; ++i) {
+        const Far p = pointer[i];
+        switch (e.args[i]) {
+        case Arg::Word: break;
+        case Arg::OutByte: addFar(p, 1, ranges); break;
+        case Arg::OutWord: addFar(p, 2, ranges); break;
+        case Arg::OutInfo: addFar(p, 6, ranges); break;
+        case Arg::Text:
+            // StrokeAt reads the byte after an empty string: the marker.
+            addFar(p, std::max(1u + peek8(p), e.name == "StrokeAt" ? 2u : 1u), ranges);
+            break;
+        case Arg::TextZ: {
+            // Up to maxLen + 1 bytes, at most 255, or to the terminator.
+            const u32 most = value[0] >= 254 ? 255 : value[0] + 1u;
+            u32 n = 0;
+            while (n < most && peek8({p.seg, u16(p.off + n)}) != 0) ++n;
+            addFar(p, std::min(most, n + 1), ranges);
+            break;
+        }
+        case Arg::Data:
+            if (e.argc == 2) {  // PointList: count records of two words, the base always
+                addFar(p, 4 * std::max<u32>(1, positive(value[0])), ranges);
+            } else {  // PutBitmap: the rows as drawn, or the source rows for an orientation
+                const u32 drawn = positive(value[1]) * positive(value[2]);
+                const u32 source = (positive(u16(value[6] + 1))) * (positive(value[5]) / 8 + 1);
+                addFar(p, std::min<u32>(0x10000, u8(value[7]) == 0 ? drawn : source), ranges);
+            }
+            break;
+        }
+    }
 }
 
 CallResult Host::farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCall,
@@ -179,12 +261,18 @@ CallResult Host::farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCa
     pc_->guard().clear();
     writableRanges(writable, ranges_);
     pc_->guard().arm(ranges_);
+    pc_->readGuard().clear();
+    pc_->readGuard().arm(readRanges_);
     std::string error = backend_->farCall(*pc_, r);
     pc_->guard().disarm();
+    pc_->readGuard().disarm();
     if (!error.empty()) throw HostError(what() + ": " + error);
     if (pc_->guard().violated())
         throw HostError(what() + ": the driver wrote outside its memory, at linear address " +
                         hex(pc_->guard().violation(), 5) + "h");
+    if (pc_->readGuard().violated())
+        throw HostError(what() + ": the driver read outside its memory and what the call handed it, at linear address " +
+                        hex(pc_->readGuard().violation(), 5) + "h");
     if (r.cs != kReturnSeg || r.ip != 0)
         throw HostError(what() + ": returned to " + hex(r.cs, 4) + ":" + hex(r.ip, 4) + " instead of the caller");
     if (r.sp != kStackTop)
@@ -208,6 +296,7 @@ CallResult Host::call(unsigned slot, std::span<const u16> words, std::span<const
     const EntryInfo& e = kEntries[slot];
     if (words.size() * 2 != e.pops())
         throw HostError(std::string(e.name) + " takes " + std::to_string(e.pops() / 2) + " argument words");
+    readableRanges(e, words, readRanges_);
     return farCall(table_.seg, tableWords_[slot], words, false, writable, e.pops());
 }
 

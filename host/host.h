@@ -115,13 +115,15 @@ public:
         Far table;
         std::vector<u16> tableWords;
         u32 nextData = 0, argumentsMark = 0;
+        std::vector<sim::Range> allocations;
     };
     Checkpoint checkpoint() const;
     void rewind(const Checkpoint& point);
 
     // Calls a slot with the argument words in push order (a far pointer as
     // its segment word, then its offset word). The driver may write only to
-    // its own memory and to the cells listed in writable.
+    // its own memory and to the cells listed in writable, and read only its
+    // own memory and what the call hands it (readableRanges).
     CallResult call(unsigned slot, std::span<const u16> words, std::span<const Cell> writable = {});
 
     // Screen and memory.
@@ -188,6 +190,14 @@ private:
     CallResult farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCall,
                        std::span<const Cell> writable, unsigned pops);
     void writableRanges(std::span<const Cell> cells, std::vector<sim::Range>& ranges) const;
+    // What the driver may read besides its DOS blocks: its image, the
+    // window, the caller's stack up to the arguments, and for each pointer
+    // argument the extent its kind gives (a string to its length or
+    // terminator, a point list's records, a bitmap's rows, a result cell)
+    // with the whole buffer the host placed there.
+    void readableRanges(const EntryInfo& e, std::span<const u16> words, std::vector<sim::Range>& ranges) const;
+    void addDriverMemory(std::size_t argumentWords, std::vector<sim::Range>& ranges) const;
+    void addFar(Far p, u32 bytes, std::vector<sim::Range>& ranges) const;
     unsigned slotOf(u16 ip) const;
 
     std::unique_ptr<sim::Machine> pc_;
@@ -200,7 +210,8 @@ private:
     std::vector<u16> tableWords_;
     u32 nextData_ = 0;
     u32 argumentsMark_ = 0;
-    std::vector<sim::Range> ranges_;  // reused by every call
+    std::vector<sim::Range> allocations_;  // the host's argument buffers not yet released
+    std::vector<sim::Range> ranges_, readRanges_;  // reused by every call
 };
 
 }  // namespace host

@@ -8,26 +8,26 @@ namespace sim {
 namespace {
 }  // namespace
 
-void WriteGuard::arm(std::span<const Range> allowed) {
+void Guard::arm(std::span<const Range> allowed) {
     allowed_ = allowed;
     armed_ = true;
     ++generation_;
 }
 
-Range WriteGuard::rangeOf(u32 address) const {
+Range Guard::rangeOf(u32 address) const {
     for (const Range& r : allowed_)
         if (r.contains(address)) return r;
     return {};
 }
 
-bool WriteGuard::allows(u32 address) const {
+bool Guard::allows(u32 address) const {
     if (!armed_) return true;
     for (const Range& r : allowed_)
         if (r.contains(address)) return true;
     return false;
 }
 
-void WriteGuard::record(u32 address) {
+void Guard::record(u32 address) {
     if (violated_) return;
     violated_ = true;
     violation_ = address;
@@ -129,16 +129,15 @@ std::vector<Machine::Block> Machine::dosBlocks() const {
     return blocks;
 }
 
-bool Machine::mayWriteSlow(u32 address) const {
-    Range hit = guard_.rangeOf(address);
+bool Machine::mayAccessSlow(const Guard& g, Hit& last, u32 address) const {
+    Range hit = g.rangeOf(address);
     if (!hit.contains(address)) {
         inDriverBlock(address);  // brings the list of blocks up to date
         for (const Range& r : driverBlocks_)
             if (r.contains(address)) hit = r;
     }
     if (!hit.contains(address)) return false;
-    writeHit_ = hit;
-    hitGeneration_ = guard_.generation();
+    last = {hit, g.generation()};
     return true;
 }
 

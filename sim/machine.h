@@ -41,9 +41,10 @@ struct Range {
     bool contains(u32 a) const { return a >= begin && a < end; }
 };
 
-// Checks every write of the driver against the places it may write. The host
-// arms it around each call; the first write outside is remembered.
-class WriteGuard {
+// Checks every write, or every read, of the driver against the places it
+// may reach besides its own DOS blocks. The host arms one for writes and one
+// for reads around each call; the first access outside is remembered.
+class Guard {
 public:
     // The guard reads the places from the caller's list, which must stay
     // as it is until disarm: arming copies nothing.
@@ -58,7 +59,7 @@ public:
     Range rangeOf(u32 address) const;
     // Changes each time the allowed places change.
     unsigned generation() const { return generation_; }
-    // Remembers the first write outside.
+    // Remembers the first access outside.
     void record(u32 address);
     bool violated() const { return violated_; }
     u32 violation() const { return violation_; }
@@ -114,8 +115,21 @@ public:
     // straight into plain memory, or nullptr when it may not write them all.
     u8* writableBlock(u32 address, u32 bytes) {
         if (address + bytes > kWindowBegin || !mayWrite(address)) return nullptr;
-        if (guard_.armed() && address + bytes > writeHit_.end) return nullptr;
+        if (guard_.armed() && address + bytes > writeHit_.range.end) return nullptr;
         return ram_.get() + address;
+    }
+    // A driver read, checked by the read guard as write8 is by the write
+    // guard: an address outside is recorded, and its byte still read.
+    u8 driverRead8(u32 address) {
+        address &= kMemorySize - 1;
+        if (!mayRead(address)) readGuard_.record(address);
+        return read8(address);
+    }
+    u16 driverRead16(u32 address) {
+        address &= kMemorySize - 1;
+        if (address + 1 < kWindowBegin && mayRead(address) && mayRead(address + 1))
+            return u16(ram_[address] | ram_[address + 1] << 8);
+        return u16(driverRead8(address) | driverRead8(address + 1) << 8);
     }
     // Host-side access, never guarded.
     void poke8(u32 address, u8 value);
@@ -173,14 +187,11 @@ public:
     std::vector<Block> dosBlocks() const;
     // True when the address lies in a block the driver allocated.
     bool inDriverBlock(u32 address) const;
-    // True when the armed guard lets the driver write the address.
-    // The range of the last allowed write is kept, so that a run of writes
-    // into one buffer checks one range each.
-    bool mayWrite(u32 address) const {
-        if (!guard_.armed()) return true;
-        if (writeHit_.contains(address) && hitGeneration_ == guard_.generation()) return true;
-        return mayWriteSlow(address);
-    }
+    // True when the armed guard lets the driver write (read) the address.
+    // The range of the last allowed access is kept, so that a run of
+    // accesses to one buffer checks one range each.
+    bool mayWrite(u32 address) const { return mayAccess(guard_, writeHit_, address); }
+    bool mayRead(u32 address) const { return mayAccess(readGuard_, readHit_, address); }
     const std::string& dosPrinted() const { return printed_; }
 
     // BIOS video state.
@@ -192,7 +203,8 @@ public:
     Adapter& adapter() { return adapter_; }
     const Adapter& adapter() const { return adapter_; }
     Trace& trace() { return trace_; }
-    WriteGuard& guard() { return guard_; }
+    Guard& guard() { return guard_; }  // the driver's writes
+    Guard& readGuard() { return readGuard_; }
 
 private:
     static constexpr u32 kWindowBegin = u32(kWindowSegment) << 4;
@@ -221,21 +233,32 @@ private:
     PageMemory ram_;  // page-aligned, for the emulator
     Adapter adapter_;
     Trace trace_;
-    WriteGuard guard_;
+    Guard guard_;
+    Guard readGuard_;
     bool interruptsEnabled_ = true;
     InterruptRecord interrupts_;
     u16 arenaFirst_ = 0;
     // The driver's blocks, listed again after any change to the arena.
-    bool mayWriteSlow(u32 address) const;
+    // The last range a guard allowed, while its places stay as they were.
+    struct Hit {
+        Range range{};
+        unsigned generation = 0;
+    };
+    bool mayAccess(const Guard& g, Hit& hit, u32 address) const {
+        if (!g.armed()) return true;
+        if (hit.range.contains(address) && hit.generation == g.generation()) return true;
+        return mayAccessSlow(g, hit, address);
+    }
+    bool mayAccessSlow(const Guard& g, Hit& hit, u32 address) const;
     void forgetDriverBlocks() {
         driverBlocksKnown_ = false;
         writeHit_ = {};
+        readHit_ = {};
     }
 
     mutable std::vector<Range> driverBlocks_;
     mutable bool driverBlocksKnown_ = false;
-    mutable Range writeHit_{};
-    mutable unsigned hitGeneration_ = 0;
+    mutable Hit writeHit_, readHit_;
     std::string printed_;
     u8 biosMode_ = 7;
     u8 biosPage_ = 0;

@@ -77,13 +77,13 @@ public:
     }
     void fbCopyIn(u16 off, u16 count, FarPtr src) {
         u8* w = pc->adapter().window();
-        for (u32 i = 0; i < count; ++i) w[u16(off + i)] = pc->read8(sim::linear(src.seg, u16(src.off + i)));
+        for (u32 i = 0; i < count; ++i) w[u16(off + i)] = pc->driverRead8(sim::linear(src.seg, u16(src.off + i)));
     }
 
-    u8 farRead8(FarPtr p) const { return pc->read8(sim::linear(p.seg, p.off)); }
+    u8 farRead8(FarPtr p) const { return pc->driverRead8(sim::linear(p.seg, p.off)); }
     // A word at offset FFFFh wraps to offset 0 of its segment.
     u16 farRead16(FarPtr p) const {
-        if (p.off != 0xFFFF) return pc->read16(sim::linear(p.seg, p.off));
+        if (p.off != 0xFFFF) return pc->driverRead16(sim::linear(p.seg, p.off));
         return u16(farRead8(p) | farRead8({0, p.seg}) << 8);
     }
     void farWrite8(FarPtr p, u8 value) { pc->write8(sim::linear(p.seg, p.off), value); }

@@ -1,6 +1,6 @@
 // The emulator back end on small hand-assembled DOS images: reading the MZ
 // file, the load handshake, ports, DOS and BIOS services, the interrupt
-// flag, the write guard and every way a call can fail.
+// flag, the write and read guards and every way a call can fail.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -327,6 +327,50 @@ TEST_F(Emulator, WriteOutsideTheDriverIsStoppedAndUndone) {
         EXPECT_STREQ(e.what(), "GetScale: the driver wrote outside its memory, at linear address 20010h");
     }
     EXPECT_EQ(h->pc().read16(0x20010), 0x4241);
+}
+
+TEST_F(Emulator, ReadOutsideTheDriverAndItsArgumentsFailsTheCall) {
+    // TextAt(text, x, y) that reads the string's byte at its length + x:
+    // x = 0 is its last character, x = 1 the byte after it.
+    const Bytes routine = {
+        0x55,                    // push bp
+        0x89, 0xE5,              // mov bp,sp
+        0xC4, 0x5E, 0x0A,        // les bx,[bp+10]
+        0x26, 0x8A, 0x07,        // mov al,[es:bx]
+        0x30, 0xE4,              // xor ah,ah
+        0x01, 0xC3,              // add bx,ax
+        0x03, 0x5E, 0x08,        // add bx,[bp+8]
+        0x26, 0x8A, 0x07,        // mov al,[es:bx]
+        0x2E, 0xA0, 0x80, 0x01,  // mov al,[cs:kData]: its own data
+        0x5D,                    // pop bp
+        0xCA, 0x08, 0x00,        // retf 8
+    };
+    constexpr unsigned kTextAt = 37;
+    auto h = loaded(routine, kTextAt, {0x5A});
+    const host::Far text = h->putText("abc");
+    const host::Far other = h->putText("xyz");  // the host's, but not handed over
+    auto readAt = [&](u16 x) { h->call(kTextAt, std::vector<u16>{text.seg, text.off, x, 0}); };
+    EXPECT_NO_THROW(readAt(0)) << "the last character";
+    struct Case {
+        const char* name;
+        u16 x;
+    } cases[] = {
+        {"the byte after the string", 1},
+        {"another buffer of the host's", u16(other.linear() - text.linear() - 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char expected[128];
+        std::snprintf(expected, sizeof expected,
+                      "TextAt: the driver read outside its memory and what the call handed it, at linear address %05Xh",
+                      unsigned(text.linear() + 3 + c.x));
+        try {
+            readAt(c.x);
+            ADD_FAILURE() << "the read went through";
+        } catch (const host::HostError& e) {
+            EXPECT_STREQ(e.what(), expected);
+        }
+    }
 }
 
 TEST_F(Emulator, CallsThatFail) {

@@ -105,6 +105,29 @@ TEST_P(Mapping, ScaleBeyondTheTableStaysInsideAndDrawsRight) {
     }
 }
 
+// A table for scale 2 holds 1448 entries (181 paragraphs); scale 5 fills
+// them all, and offsets from 1448 on are divided. Entry 1448 would be the
+// control block after the table.
+TEST_P(Mapping, OffsetsAtTheTablesFilledLengthAreDivided) {
+    auto h = fresh();
+    h->openDisplay(2);
+    EXPECT_EQ(h->setScale(5), 5);
+    h->setWindow(0, 0, 3599, 3599);
+    struct Case {
+        host::i16 x, y;
+        testing_support::Pixel lit;
+    } cases[] = {
+        {1447, 10, {289, 2}}, {1448, 10, {289, 2}}, {1449, 10, {289, 2}},
+        {10, 1447, {2, 289}}, {10, 1448, {2, 289}}, {1450, 1448, {290, 289}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        testing_support::clearScreen(*h);
+        h->line(c.x, c.y, c.x, c.y);
+        EXPECT_EQ(litPixels(*h), PixelSet{c.lit});
+    }
+}
+
 TEST_P(Mapping, ScaleZeroIsIgnored) {
     auto h = fresh();
     h->openDisplay(4);

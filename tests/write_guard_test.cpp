@@ -1,8 +1,12 @@
-// The simulated PC's write guard: every driver write is checked against the
-// places the host allows and the blocks the driver allocated, including
-// after those change between and during calls.
+// The simulated PC's write and read guards: every driver write, and every
+// driver read, is checked against the places the host allows and the blocks
+// the driver allocated, including after those change between and during
+// calls.
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "core/platform.h"
 #include "sim/machine.h"
 
 namespace {
@@ -101,6 +105,65 @@ TEST_F(Guarded, WordsAndBlocksAreCheckedWhole) {
     EXPECT_EQ(pc.writableBlock(0x20000, 17), nullptr) << "one byte past the place";
     EXPECT_EQ(pc.writableBlock(0x1FFFF, 2), nullptr);
     EXPECT_EQ(pc.writableBlock(0x9FFFF, 2), nullptr) << "reaching into the display window";
+}
+
+// Reads one byte as the driver does and tells whether the read guard let it.
+bool reads(sim::Machine& pc, u32 address) {
+    pc.readGuard().clear();
+    pc.driverRead8(address);
+    return !pc.readGuard().violated();
+}
+
+TEST_F(Guarded, ReadsHaveTheirOwnPlaces) {
+    const std::vector<Range> readable{{0x20000, 0x20004}};
+    pc.guard().arm(places);
+    pc.readGuard().arm(readable);
+    EXPECT_TRUE(reads(pc, 0x20003));
+    EXPECT_FALSE(reads(pc, 0x20004)) << "writable, but not readable";
+    EXPECT_EQ(pc.readGuard().violation(), 0x20004u);
+    EXPECT_FALSE(reads(pc, 0x1FFFF));
+    EXPECT_TRUE(reads(pc, 0x20000)) << "a remembered place lets only its own bytes through";
+    const u16 seg = driverBlock(1);
+    EXPECT_TRUE(reads(pc, (u32(seg) << 4) + 15)) << "the driver's own block";
+    EXPECT_FALSE(reads(pc, (u32(seg) << 4) + 16)) << "the control block after it";
+    EXPECT_FALSE(reads(pc, (u32(seg) << 4) - 16)) << "its own control block";
+
+    pc.readGuard().clear();
+    EXPECT_EQ(pc.driverRead16(0x20002), pc.read16(0x20002));
+    EXPECT_FALSE(pc.readGuard().violated());
+    pc.driverRead16(0x20003);
+    EXPECT_TRUE(pc.readGuard().violated()) << "a word is checked whole";
+    EXPECT_FALSE(pc.guard().violated()) << "reads leave the write guard alone";
+    pc.readGuard().disarm();
+    EXPECT_TRUE(reads(pc, 0x1FFFF)) << "disarmed, anything may be read";
+}
+
+// The native build's platform reads host memory and its blocks only through
+// the guard: far reads, words that wrap in their segment, and copies into
+// the window.
+TEST_F(Guarded, TheNativePlatformReadsThroughTheGuard) {
+    gm::Platform io;
+    io.pc = &pc;
+    const std::vector<Range> readable{{0x20000, 0x20010}};
+    pc.readGuard().arm(readable);
+    struct Case {
+        const char* name;
+        std::function<void()> read;
+        bool allowed;
+    } cases[] = {
+        {"byte inside", [&] { io.farRead8({0x000F, 0x2000}); }, true},
+        {"byte after", [&] { io.farRead8({0x0010, 0x2000}); }, false},
+        {"word inside", [&] { io.farRead16({0x000E, 0x2000}); }, true},
+        {"word half outside", [&] { io.farRead16({0x000F, 0x2000}); }, false},
+        {"word wrapping to offset 0", [&] { io.farRead16({0xFFFF, 0x1001}); }, false},
+        {"copy inside", [&] { io.fbCopyIn(0, 16, {0x0000, 0x2000}); }, true},
+        {"copy one byte too far", [&] { io.fbCopyIn(0, 17, {0x0000, 0x2000}); }, false},
+    };
+    for (const Case& c : cases) {
+        pc.readGuard().clear();
+        c.read();
+        EXPECT_EQ(!pc.readGuard().violated(), c.allowed) << c.name;
+    }
 }
 
 }  // namespace
