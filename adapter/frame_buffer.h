@@ -95,7 +95,7 @@ struct SetPixels {
     [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbOr<Disp>(off, m); }
     template <u16 Disp = 0>
     [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { io.template fbOrBit<Disp>(off, bp); }
-    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbFillBytes(off, n, 0xFF); }
+    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbFillRow(off, n, 0xFF); }
 };
 struct InvertPixels {
     template <u16 Disp = 0>
@@ -107,7 +107,7 @@ struct InvertPixels {
 struct ClearPixels {
     template <u16 Disp = 0>
     [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbAnd<Disp>(off, u8(~m)); }
-    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbFillBytes(off, n, 0x00); }
+    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbFillRow(off, n, 0x00); }
 };
 
 // The combine step of the write mode for one byte under mask m, where a

@@ -15,7 +15,8 @@
 //                                   step a BitPort pixel one pixel along its row
 //   fbFillBytes(off, count, value)  store count bytes into the window
 //   fbInvertBytes(off, count)       invert count bytes of the window
-//   fbInvertRow(off, count)         the same for a run within one screen row
+//   fbFillRow(off, count, value), fbInvertRow(off, count)
+//                                   the same for a run within one screen row
 //   fbFillWords(off, count, value)  store count words into the window
 //   fbCopyOut(off, count, dst)      copy count window bytes to far memory
 //   fbCopyIn(off, count, src)       copy count bytes of far memory into the

@@ -73,6 +73,15 @@ public:
                      : "a"(u32(value) * 0x01010101u), "b"(rest), "d"(u16(0xA000))
                      : "cc", "memory");
     }
+    // A run within one row of the screen (at most 90 bytes, below FFFFh):
+    // doublewords, then the bytes left.
+    [[gnu::always_inline]] static void fbFillRow(u16 off, u16 count, u8 value) {
+        u16 dwords = u16(count >> 2);
+        asm volatile("pushw %%es\n\tmovw %w4, %%es\n\tcld\n\trep stosl\n\tmovw %w3, %%cx\n\trep stosb\n\tpopw %%es"
+                     : "+D"(off), "+c"(dwords)
+                     : "a"(u32(value) * 0x01010101u), "r"(u16(count & 3)), "r"(u16(0xA000))
+                     : "cc", "memory");
+    }
     // Runs of up to 96 bytes are inverted by dos/fb_runs.S: the entry point
     // into its row of NOTs follows from the count alone, so a loop of equal
     // runs works it out once. Longer runs, and runs that would pass offset

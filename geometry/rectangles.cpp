@@ -32,8 +32,8 @@ void rows(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
     u16 n = u16(y2 - y1);
     if (r.lastByte != 0 && r.left == 0xFF && r.right == 0xFF) {
         // Whole bytes only, as for the full width.
-        for (;; --n) {
-            Op::run(d.io, c.offset, r.runBytes);
+        for (const u16 bytes = u16(r.lastByte + 1);; --n) {
+            Op::run(d.io, c.offset, bytes);
             if (n == 0) return;
             RowDown(d, c);
         }

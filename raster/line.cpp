@@ -193,11 +193,11 @@ void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
     step<Dashed>(d, w, columns);
 }
 
-// The pixels x1 ... x2 of row y, cut to the screen.
-void span(Driver& d, i32 x1, i32 x2, i32 y) {
-    if (y < 0 || y > devMaxY) return;
+// The pixels x1 ... x2 of row y, cut to the screen (the words as signed).
+void span(Driver& d, i16 x1, i16 x2, i16 y) {
+    if (u16(y) > devMaxY) return;
     if (x1 < 0) x1 = 0;
-    if (x2 > devMaxX) x2 = devMaxX;
+    if (x2 > i16(devMaxX)) x2 = devMaxX;
     if (x1 > x2) return;
     const u16 off = PixelAddress(d, u16(x1), u16(y));
     const RowBytes r = rowBytes(u16(x1), u16(x2));
@@ -286,8 +286,8 @@ void diagonal(Driver& d, i32 x1, i32 y1, i32 y2, i32 s) {
 void DeviceLine(Driver& d, u16 ux1, u16 uy1, u16 ux2, u16 uy2) {
     i32 x1 = sx(ux1), y1 = sx(uy1), x2 = sx(ux2), y2 = sx(uy2);
     if (y1 == y2) {
-        if (x1 > x2) span(d, x2, x1, y1);
-        else span(d, x1, x2, y1);
+        if (x1 > x2) span(d, i16(x2), i16(x1), i16(y1));
+        else span(d, i16(x1), i16(x2), i16(y1));
         return;
     }
     if (x1 == x2) {
@@ -303,7 +303,7 @@ void DeviceLine(Driver& d, u16 ux1, u16 uy1, u16 ux2, u16 uy2) {
     bresenham<false>(d, x1, y1, x2, y2);
 }
 
-void DeviceSpan(Driver& d, u16 x1, u16 x2, u16 y) { span(d, sx(x1), sx(x2), sx(y)); }
+void DeviceSpan(Driver& d, u16 x1, u16 x2, u16 y) { span(d, i16(x1), i16(x2), i16(y)); }
 
 void DeviceDashLine(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
     bresenham<true>(d, sx(x1), sx(y1), sx(x2), sx(y2));

@@ -9,38 +9,28 @@
 namespace gm {
 
 // The bytes of the pixels x1 ... x2 of a row (x1 <= x2, both on the screen),
-// worked out once for any number of rows. An end byte that its mask covers
-// whole joins the run of whole bytes.
+// worked out once for any number of rows.
 struct RowBytes {
-    u16 lastByte;  // the last byte, counted from the first
-    u8 left, right;  // masks of the first and the last byte
-    u16 runFrom;   // the first whole byte, counted from the first
-    u16 runBytes;  // how many whole bytes
+    u16 lastByte;    // the last byte, counted from the first
+    u8 left, right;  // masks of the first and the last byte (one byte: left)
 };
 
 [[gnu::always_inline]] constexpr RowBytes rowBytes(u16 x1, u16 x2) {
-    RowBytes r{u16((x2 >> 3) - (x1 >> 3)), LeftMask[x1 & 7], RightMask[x2 & 7], 0, 0};
-    if (r.lastByte == 0) {
-        r.left = u8(r.left & r.right);
-        r.runBytes = r.left == 0xFF ? 1 : 0;
-        return r;
-    }
-    r.runFrom = r.left == 0xFF ? 0 : 1;
-    r.runBytes = u16(r.lastByte + 1 - r.runFrom - (r.right == 0xFF ? 0 : 1));
-    return r;
+    const u16 last = u16((x2 >> 3) - (x1 >> 3));
+    const u8 left = LeftMask[x1 & 7], right = RightMask[x2 & 7];
+    return {last, last ? left : u8(left & right), right};
 }
 
-// One row from window offset off. The masked ends go first: a read right
-// after a block store that might alias it would wait for the store.
+// One row from window offset off: the end bytes under their masks (a mask
+// of FFh combines the whole byte, as the run would), then the bytes between
+// as one run. The ends go first: a read right after a block store that might
+// alias it would wait for the store.
 template <class Op>
 [[gnu::always_inline]] inline void CombineRow(Platform& io, u16 off, const RowBytes& r) {
-    if (r.lastByte == 0) {
-        Op::byte(io, off, r.left);
-        return;
-    }
-    if (r.right != 0xFF) Op::byte(io, u16(off + r.lastByte), r.right);
-    if (r.left != 0xFF) Op::byte(io, off, r.left);
-    if (r.runBytes) Op::run(io, u16(off + r.runFrom), r.runBytes);
+    Op::byte(io, off, r.left);
+    if (r.lastByte == 0) return;
+    Op::byte(io, u16(off + r.lastByte), r.right);
+    if (r.lastByte > 1) Op::run(io, u16(off + 1), u16(r.lastByte - 1));
 }
 
 // The bit of n rows (n >= 1), from row y at window offset off down, the bank

@@ -55,7 +55,8 @@ public:
         }
         for (u32 i = 0; i < count; ++i) w[u16(off + i)] = u8(~w[u16(off + i)]);
     }
-    // A run within one row of the screen: at most 90 bytes, below FFFFh.
+    // Runs within one row of the screen: at most 90 bytes, below FFFFh.
+    void fbFillRow(u16 off, u16 count, u8 value) { std::memset(pc->adapter().window() + off, value, count); }
     void fbInvertRow(u16 off, u16 count) {
         for (u8 *p = pc->adapter().window() + off, *end = p + count; p != end; ++p) *p = u8(~*p);
     }
