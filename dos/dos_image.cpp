@@ -41,11 +41,18 @@ extern char __image_end[];
 
 namespace {
 
+// The slots with a result in AL, AX or DX:AX; the others may leave any
+// value there.
+constexpr bool hasResult(gm::u8 slot) { return slot == 0 || slot == 2 || slot == 4 || slot == 7 || slot == 9 || slot == 10; }
+
 // Slot k's routine as the entry path calls it: the words as they lay on the
-// caller's stack, copied to the driver's, their address in EAX.
+// caller's stack, copied to the driver's, their address in EAX. A slot
+// without a result returns nothing, so that no code sets the table routine's
+// 0 in EAX.
 template <gm::u8 K>
-gm::u32 slotRoutine(const gm::u16* words) {
-    return gm::EntrySlots[K].run(driver, words);
+auto slotRoutine(const gm::u16* words) {
+    if constexpr (hasResult(K)) return gm::EntrySlots[K].run(driver, words);
+    else gm::EntrySlots[K].run(driver, words);
 }
 gm::u32 loadRoutine(const gm::u16* words) { return gm::LoadEntry(driver, {words[0], words[1]}); }
 
