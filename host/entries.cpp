@@ -315,6 +315,14 @@ std::optional<unsigned> findEntry(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<unsigned> findEntryAnyCase(std::string_view name) {
+    if (std::optional<unsigned> slot = findEntry(name)) return slot;
+    const std::string low = lowered(name);
+    for (unsigned slot = 0; slot < kEntryCount; ++slot)
+        if (lowered(kEntries[slot].name) == low) return slot;
+    return std::nullopt;
+}
+
 std::vector<std::string_view> nearestEntries(std::string_view name) {
     constexpr std::size_t kMost = 3;
     std::vector<std::string_view> out;
@@ -322,8 +330,7 @@ std::vector<std::string_view> nearestEntries(std::string_view name) {
     const std::string low = lowered(name);
 
     // Same letters in another case, then the words that name something else.
-    for (const EntryInfo& e : kEntries)
-        if (lowered(e.name) == low) addOnce(out, e.name);
+    if (std::optional<unsigned> slot = findEntryAnyCase(name)) addOnce(out, kEntries[*slot].name);
     for (const Alias& a : kAliases) {
         if (low != a.word && !(a.word.size() >= 4 && low.size() > a.word.size() && low.find(a.word) != std::string::npos))
             continue;

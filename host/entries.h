@@ -69,6 +69,8 @@ inline constexpr unsigned kEntryCount = 52;
 extern const std::array<EntryInfo, kEntryCount> kEntries;
 
 std::optional<unsigned> findEntry(std::string_view name);
+// The same, the case of the letters aside.
+std::optional<unsigned> findEntryAnyCase(std::string_view name);
 
 // The entry names nearest to a misspelt one by edit distance (case counts
 // as half a letter), best first; empty when none is near.

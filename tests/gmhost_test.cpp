@@ -137,6 +137,7 @@ const Invocation kWithoutDriver[] = {
      contains("21  Oval x y rx ry filled\n    draws a circle or a stadium"), exact("")},
     {"EntriesMarkdown", {"entries", "--markdown"}, "", 0, contains("| 28 | `Line` | `x1 y1` i16: the start<br>`x2 y2` i16:"),
      exact("")},
+    {"EntriesInAnyCase", {"entries", "setwindow"}, "", 0, contains("11  SetWindow xMin yMin xMax yMax\n"), exact("")},
     {"EntriesMisspelt", {"entries", "Lne"}, "", 2, exact(""), contains("unknown entry 'Lne': did you mean Line?")},
     {"EntriesNoSlot", {"entries", "52"}, "", 2, exact(""), contains("slot 52 does not exist")},
     {"EntriesMarkdownNamed", {"entries", "--markdown", "Line"}, "", 2, exact(""), contains("give no entry names")},

@@ -72,15 +72,17 @@ Command parseEntries(const std::vector<std::string>& args) {
             continue;
         }
         if (a.starts_with("-")) return bad("unknown option '" + a + "' for entries");
-        if (std::optional<unsigned> slot = host::findEntry(a)) {
+        // A name in another case counts too (oval, setwindow).
+        const std::optional<unsigned> slot = host::findEntryAnyCase(a);
+        if (slot) {
             c.slots.push_back(*slot);
             continue;
         }
         if (!a.empty() && a.size() <= 2 && a.find_first_not_of("0123456789") == std::string::npos) {
-            const unsigned slot = unsigned(std::stoul(a));
-            if (slot >= host::kEntryCount)
+            const unsigned number = unsigned(std::stoul(a));
+            if (number >= host::kEntryCount)
                 return bad("slot " + a + " does not exist: slots are 0 to " + std::to_string(host::kEntryCount - 1));
-            c.slots.push_back(slot);
+            c.slots.push_back(number);
             continue;
         }
         return bad("unknown entry '" + a + "'" + suggestion(a));
