@@ -32,6 +32,7 @@ gm_enter:
         movw    frame_seg, %fs
         movw    caller_ss, %gs                  // the argument words as GS:EAX + ARGS + 2k
         movzwl  caller_esp, %eax
+        cld                                     // compiled string operations count on it
         jmpw    *3(%bx)
 
 // The copy of N words, deepest first, as doublewords; an odd count starts
