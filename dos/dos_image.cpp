@@ -37,6 +37,10 @@ extern "C" {
 
 extern char __image_end[];
 
+// The argument words of the current call as they lay on the caller's
+// stack, copied by the entry path: as many as the longest argument list.
+[[gnu::used]] gm::u16 gm_arg_words[9];
+
 }  // extern "C"
 
 namespace {
@@ -45,16 +49,14 @@ namespace {
 // value there.
 constexpr bool hasResult(gm::u8 slot) { return slot == 0 || slot == 2 || slot == 4 || slot == 7 || slot == 9 || slot == 10; }
 
-// Slot k's routine as the entry path calls it: the words as they lay on the
-// caller's stack, copied to the driver's, their address in EAX. A slot
-// without a result returns nothing, so that no code sets the table routine's
-// 0 in EAX.
+// Slot k's routine as the entry path calls it. A slot without a result
+// returns nothing, so that no code sets the table routine's 0 in EAX.
 template <gm::u8 K>
-auto slotRoutine(const gm::u16* words) {
-    if constexpr (hasResult(K)) return gm::EntrySlots[K].run(driver, words);
-    else gm::EntrySlots[K].run(driver, words);
+auto slotRoutine() {
+    if constexpr (hasResult(K)) return gm::EntrySlots[K].run(driver, gm_arg_words);
+    else gm::EntrySlots[K].run(driver, gm_arg_words);
 }
-gm::u32 loadRoutine(const gm::u16* words) { return gm::LoadEntry(driver, {words[0], words[1]}); }
+gm::u32 loadRoutine() { return gm::LoadEntry(driver, {gm_arg_words[0], gm_arg_words[1]}); }
 
 // The argument words a slot's routine reads: all it removes, but for
 // NullEntry, which reads none of its three.

@@ -3,13 +3,13 @@
 //      callw   gm_enter
 //      lretw   $pops           <- the near return address points here
 //      .word   gm_copy_N       where to copy the N argument words the routine reads
-//      .word   routine         u32 routine(const u16* words), words in EAX
+//      .word   routine         u32 routine(), the words in gm_arg_words
 // gm_enter keeps DS, FS and GS on the caller's stack (SI, DI, BP and the
 // upper halves of their 32-bit registers are kept by the compiled routine,
 // as its calling convention demands), switches to the driver's segment and
 // stack (CS = DS = ES = SS, the flat model the compiled core expects; FS on
-// the frame-buffer window), copies exactly the slot's argument words onto
-// that stack and calls the routine with their address. Its EAX comes back
+// the frame-buffer window), copies exactly the slot's argument words into
+// gm_arg_words and calls the routine. Its EAX comes back
 // as DX:AX; the stub's far return removes the slot's argument bytes.
         .code16
         .text
@@ -35,23 +35,26 @@ gm_enter:
         cld                                     // compiled string operations count on it
         jmpw    *3(%bx)
 
-// The copy of N words, deepest first, as doublewords; an odd count starts
-// with a word of padding, so that ESP stays a multiple of four.
+// The copy of N words into gm_arg_words, deepest first, as doublewords; an
+// odd count starts with its deepest word alone.
         .globl  gm_copy_0, gm_copy_1, gm_copy_2, gm_copy_3, gm_copy_4
         .globl  gm_copy_5, gm_copy_6, gm_copy_8, gm_copy_9
 gm_copy_9:
-        pushw   %ax
-        pushw   %gs:ARGS + 16(%eax)
+        movw    %gs:ARGS + 16(%eax), %cx
+        movw    %cx, gm_arg_words + 16
 gm_copy_8:
-        pushl   %gs:ARGS + 12(%eax)
+        movl    %gs:ARGS + 12(%eax), %ecx
+        movl    %ecx, gm_arg_words + 12
 gm_copy_6:
-        pushl   %gs:ARGS + 8(%eax)
+        movl    %gs:ARGS + 8(%eax), %ecx
+        movl    %ecx, gm_arg_words + 8
 gm_copy_4:
-        pushl   %gs:ARGS + 4(%eax)
+        movl    %gs:ARGS + 4(%eax), %ecx
+        movl    %ecx, gm_arg_words + 4
 gm_copy_2:
-        pushl   %gs:ARGS(%eax)
+        movl    %gs:ARGS(%eax), %ecx
+        movl    %ecx, gm_arg_words
 gm_copy_0:
-        movl    %esp, %eax
         pushl   $1f                             // a near call with a 32-bit return address
         jmpw    *5(%bx)                         // the routine keeps EBX
 1:      shldl   $16, %eax, %edx                 // DX = the upper half of EAX
@@ -62,16 +65,16 @@ gm_copy_0:
         jmpw    *%bx                            // the stub's far return
 
 gm_copy_5:
-        pushw   %ax
-        pushw   %gs:ARGS + 8(%eax)
+        movw    %gs:ARGS + 8(%eax), %cx
+        movw    %cx, gm_arg_words + 8
         jmp     gm_copy_4
 gm_copy_3:
-        pushw   %ax
-        pushw   %gs:ARGS + 4(%eax)
+        movw    %gs:ARGS + 4(%eax), %cx
+        movw    %cx, gm_arg_words + 4
         jmp     gm_copy_2
 gm_copy_1:
-        pushw   %ax
-        pushw   %gs:ARGS(%eax)
+        movw    %gs:ARGS(%eax), %cx
+        movw    %cx, gm_arg_words
         jmp     gm_copy_0
 
 // The driver's own segment (listed for relocation) and stack top, as one
