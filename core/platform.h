@@ -20,9 +20,19 @@
 //   fbFillWords(off, count, value)  store count words into the window
 //   fbCopyOut(off, count, dst)      copy count window bytes to far memory
 //   fbCopyIn(off, count, src)       copy count bytes of far memory into the
-//                                   window; for both, neither block passes
-//                                   offset FFFFh of its segment
+//                                   window
+//   fbOrBlock(off, count, src), fbXorBlock(off, count, src)
+//                                   combine count bytes of far memory into
+//                                   the window by OR, by XOR
+//   farCopy(dst, src, count)        copy count bytes of far memory
+//                                   (these five: neither block passes offset
+//                                   FFFFh of its segment, and the two do not
+//                                   overlap)
 //   farRead8/16, farWrite8/16       host memory and the driver's DOS blocks
+//   farGather8(p, step, hi, lo), farScatter8(p, step, hi, lo)
+//                                   eight bytes of far memory step apart
+//                                   from p on, the first at the top of hi
+//                                   (the gather moves p on past them)
 //   farFillWords(p, count, value)   store count words from p on
 //   farFillDwords(p, count, value)  store count doublewords from p on
 //   farWidenPair(p, lo, hi)         the signed word pair at p widened to lo ... hi

@@ -22,6 +22,12 @@ class Platform {
     "rep movsl " SEG ":(%%si), %%es:(%%di)\n\t"                                  \
     "testb $2, %%dl\n\tjz 1f\n\tmovsw " SEG ":(%%si), %%es:(%%di)\n1:\n\t"       \
     "testb $1, %%dl\n\tjz 2f\n\tmovsb " SEG ":(%%si), %%es:(%%di)\n2:\n\tpopw %%es"
+// The same shape for a block from GS:SI combined by OP into FS:DI.
+#define GM_COMBINE_BLOCK(OP)                                                            \
+    "cld\n\tmovw %%cx, %%dx\n\tshrw $2, %%cx\n\tjz 3f\n"                                \
+    "1:\n\tlodsl %%gs:(%%si), %%eax\n\t" OP "l %%eax, %%fs:(%%di)\n\taddw $4, %%di\n\tloop 1b\n" \
+    "3:\n\ttestb $2, %%dl\n\tjz 4f\n\tlodsw %%gs:(%%si), %%ax\n\t" OP "w %%ax, %%fs:(%%di)\n\taddw $2, %%di\n" \
+    "4:\n\ttestb $1, %%dl\n\tjz 5f\n\tlodsb %%gs:(%%si), %%al\n\t" OP "b %%al, %%fs:(%%di)\n5:"
 
 public:
     static void portOut(u16 port, u8 value) { asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port)); }
@@ -106,8 +112,53 @@ public:
         asm volatile(GM_MOVE_BLOCK("%%gs")
                      : "+S"(src.off), "+D"(off), "+c"(count) : "r"(u16(0xA000)) : "dx", "cc", "memory");
     }
+
+    // A block of far memory combined into the window, OR or XOR: doublewords,
+    // then a word and a byte as the count asks. Neither block passes offset
+    // FFFFh, and the two do not overlap.
+    static void fbOrBlock(u16 off, u16 count, FarPtr src) {
+        loadGs(src.seg);
+        asm volatile(GM_COMBINE_BLOCK("or") : "+S"(src.off), "+D"(off), "+c"(count) : : "eax", "dx", "cc", "memory");
+    }
+    static void fbXorBlock(u16 off, u16 count, FarPtr src) {
+        loadGs(src.seg);
+        asm volatile(GM_COMBINE_BLOCK("xor") : "+S"(src.off), "+D"(off), "+c"(count) : : "eax", "dx", "cc", "memory");
+    }
+#undef GM_COMBINE_BLOCK
+    // A block of far memory copied to another place; neither passes offset
+    // FFFFh of its segment, and the two do not overlap.
+    static void farCopy(FarPtr dst, FarPtr src, u16 count) {
+        loadGs(src.seg);
+        asm volatile(GM_MOVE_BLOCK("%%gs")
+                     : "+S"(src.off), "+D"(dst.off), "+c"(count) : "r"(dst.seg) : "dx", "cc", "memory");
+    }
 #undef GM_MOVE_BLOCK
 
+    // Eight bytes of far memory, step bytes apart from p on (offsets wrap
+    // within the segment): read into hi and lo, the first at the top of hi,
+    // p moved on past them; or written from them in the same order.
+    // Two bytes a step, the second through BX: CX holds twice the step.
+    static void farGather8(FarPtr& p, u16 step, u32& hi, u32& lo) {
+        loadGs(p.seg);
+        asm volatile(
+            ".irp r, a, d\n\t"
+            ".rept 2\n\t"
+            "shll $16, %%e\\r\\()x\n\tmovb %%gs:(%%si), %%\\r\\()h\n\tmovb %%gs:(%%bx,%%si), %%\\r\\()l\n\taddw %%cx, %%si\n\t"
+            ".endr\n\t"
+            ".endr"
+            : "=a"(hi), "=d"(lo), "+S"(p.off) : "b"(step), "c"(u16(2 * step)) : "cc", "memory");
+    }
+    static void farScatter8(FarPtr p, u16 step, u32 hi, u32 lo) {
+        loadGs(p.seg);
+        u16 off = p.off;
+        asm volatile(
+            ".irp r, a, d\n\t"
+            ".rept 2\n\t"
+            "roll $16, %%e\\r\\()x\n\tmovb %%\\r\\()h, %%gs:(%%di)\n\tmovb %%\\r\\()l, %%gs:(%%bx,%%di)\n\taddw %%cx, %%di\n\t"
+            ".endr\n\t"
+            ".endr"
+            : "+a"(hi), "+d"(lo), "+D"(off) : "b"(step), "c"(u16(2 * step)) : "cc", "memory");
+    }
     // Always inline, whatever -Oz would choose: a call costs more bytes than
     // the access at most places, and the check for offset FFFFh mostly folds
     // away (the span table's rows took twice the instructions through calls).

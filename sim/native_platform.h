@@ -80,6 +80,25 @@ public:
         u8* w = pc->adapter().window();
         for (u32 i = 0; i < count; ++i) w[u16(off + i)] = pc->driverRead8(sim::linear(src.seg, u16(src.off + i)));
     }
+    void fbOrBlock(u16 off, u16 count, FarPtr src) {
+        u8* w = pc->adapter().window();
+        for (u32 i = 0; i < count; ++i) w[u16(off + i)] |= pc->read8(sim::linear(src.seg, u16(src.off + i)));
+    }
+    void fbXorBlock(u16 off, u16 count, FarPtr src) {
+        u8* w = pc->adapter().window();
+        for (u32 i = 0; i < count; ++i) w[u16(off + i)] ^= pc->read8(sim::linear(src.seg, u16(src.off + i)));
+    }
+    void farGather8(FarPtr& p, u16 step, u32& hi, u32& lo) const {
+        hi = lo = 0;
+        for (u16 i = 0; i < 8; ++i, p.off = u16(p.off + step)) (i < 4 ? hi : lo) = (i < 4 ? hi : lo) << 8 | farRead8(p);
+    }
+    void farScatter8(FarPtr p, u16 step, u32 hi, u32 lo) {
+        for (u16 i = 0; i < 8; ++i, p.off = u16(p.off + step)) farWrite8(p, u8((i < 4 ? hi : lo) >> (24 - 8 * (i & 3))));
+    }
+    void farCopy(FarPtr dst, FarPtr src, u16 count) {
+        for (u32 i = 0; i < count; ++i)
+            pc->write8(sim::linear(dst.seg, u16(dst.off + i)), pc->read8(sim::linear(src.seg, u16(src.off + i))));
+    }
 
     u8 farRead8(FarPtr p) const { return pc->driverRead8(sim::linear(p.seg, p.off)); }
     // A word at offset FFFFh wraps to offset 0 of its segment.

@@ -8,6 +8,7 @@
 
 #include "tests/support/backends.h"
 #include "tests/support/screen.h"
+#include "tests/support/trace_text.h"
 
 namespace {
 
@@ -364,20 +365,28 @@ struct Placement {
     int x, y;
 };
 
+// The bank register's value for device row y, as the trace shows its write.
+std::string bankWrite(int y) { return (y & 2) ? "out 39a 7f" : "out 39a 3f"; }
+
 // What PutBitmap does at scale 1, by the rules of the clip (whole rows,
-// whole bytes): the pixels it combines into screen, and the WorkBuffer wb as
+// whole bytes): the pixels it combines into screen, the WorkBuffer wb as
 // the reorientation leaves it (the flipped copy from byte 8192 for codes 4
-// to 7, the cleared words and the result from byte 0 for all but 0 and 6).
-void modelPut(std::vector<std::uint8_t>& screen, std::vector<std::uint8_t>& wb, const Placement& c,
-              const std::vector<std::uint8_t>& src, int srcMaxX, int srcMaxY, unsigned orient, bool xorMode) {
+// to 7, the cleared words and the result from byte 0 for all but 0 and 6),
+// and the bank writes it makes, which it returns: for the rows on the screen
+// (when any of their bytes is), the first row's bank and then each change of
+// bank going down, or, cut at the window's sides, every row's bank.
+std::vector<std::string> modelPut(std::vector<std::uint8_t>& screen, std::vector<std::uint8_t>& wb,
+                                  const Placement& c, const std::vector<std::uint8_t>& src, int srcMaxX,
+                                  int srcMaxY, unsigned orient, bool xorMode) {
     const Drawn d = drawnBitmap(src, srcMaxX, srcMaxY, orient);
     const int x = c.x, y = c.y, wpx = 8 * d.bytesPerRow;
-    if (x > c.winX2 || y > c.winY2 || x + wpx < c.winX1 || y + d.rows < c.winY1) return;
+    std::vector<std::string> writes;
+    if (x > c.winX2 || y > c.winY2 || x + wpx < c.winX1 || y + d.rows < c.winY1) return writes;
     const int top = std::max(0, c.winY1 - y), bottom = std::max(0, y + d.rows - 1 - c.winY2);
     const int left = std::max(0, c.winX1 - x), right = std::max(0, x + wpx - 1 - c.winX2);
     const int leftBytes = (left + 7) / 8;
     const int bytes = d.bytesPerRow - leftBytes - (right + 7) / 8, n = d.rows - top - bottom;
-    if (bytes <= 0 || n <= 0) return;
+    if (bytes <= 0 || n <= 0) return writes;
     const int sb = srcMaxX / 8 + 1, hgt = srcMaxY + 1;
     if (orient & 4)
         for (int r = 0; r < hgt; ++r)
@@ -396,12 +405,21 @@ void modelPut(std::vector<std::uint8_t>& screen, std::vector<std::uint8_t>& wb, 
             if (sx < 0 || sx > 719 || sy < 0 || sy > 695) continue;
             testing_support::setPixelOf(screen, sx, sy, xorMode ? !testing_support::pixelOf(screen, sx, sy) : true);
         }
+    const int firstByte = devX >> 3, lastByte = firstByte + bytes - ((devX & 7) ? 0 : 1);
+    if (lastByte < 0 || firstByte > 89) return writes;
+    for (int r = 0; r < n; ++r) {
+        const int row = devY + r;
+        if (row < 0 || row > 695) continue;
+        if (left || right || writes.empty() || (row & 1) == 0) writes.push_back(bankWrite(row));
+    }
+    return writes;
 }
 
 // Every orientation of sources of several sizes (pad bits set in the
 // source), at each bit offset, cut by each edge of the window and of the
 // screen, over a noise screen and a noise WorkBuffer in both modes: all
-// display memory and the whole WorkBuffer against the model after each call.
+// display memory, the whole WorkBuffer and the bank writes against the
+// model after each call.
 TEST_P(Bitmaps, EveryOrientationOffsetAndEdgeAgainstAModel) {
     const struct {
         int srcMaxX, srcMaxY;
@@ -410,7 +428,8 @@ TEST_P(Bitmaps, EveryOrientationOffsetAndEdgeAgainstAModel) {
         {"inside", 0, 0, 719, 695, 0, 0, 100, 50},
         {"cut at winXMin by 3", 100, 100, 600, 600, 100, 100, 97, 300},
         {"cut at winXMin by 9", 100, 100, 600, 600, 100, 100, 91, 300},
-        {"cut at winXMax", 100, 100, 600, 600, 100, 100, 585, 300},
+        {"cut at winXMin by 3 from an odd row", 100, 100, 600, 600, 100, 100, 97, 301},
+        {"cut at winXMax", 100, 100, 600, 600, 100, 100, 585, 303},
         {"cut at winYMin", 100, 100, 600, 600, 100, 100, 300, 97},
         {"cut at winYMax", 100, 100, 600, 600, 100, 100, 300, 595},
         {"cut at all four", 100, 100, 112, 104, 100, 100, 95, 95},
@@ -425,6 +444,7 @@ TEST_P(Bitmaps, EveryOrientationOffsetAndEdgeAgainstAModel) {
         wb[i] = std::uint8_t(i * 151 + (i >> 7) * 29 + 3);
         h->pc().poke8(wbAt.linear() + std::uint32_t(i), wb[i]);
     }
+    h->pc().trace().enable(true);
     for (bool xorMode : {false, true}) {
         testing_support::noiseScreen(*h, xorMode ? 5 : 9);
         std::vector<std::uint8_t> want = testing_support::displayMemory(*h);
@@ -443,10 +463,12 @@ TEST_P(Bitmaps, EveryOrientationOffsetAndEdgeAgainstAModel) {
                         h->setWindow(p.winX1, p.winY1, p.winX2, p.winY2);
                         h->setOrigin(p.orgX, p.orgY);
                         h->moveTo(p.x, p.y);
+                        h->pc().trace().clear();
                         h->putBitmap(bits, d.rows, d.bytesPerRow, 0, 0, z.srcMaxX, z.srcMaxY, orient);
-                        modelPut(want, wb, p, src, z.srcMaxX, z.srcMaxY, orient, xorMode);
+                        const auto writes = modelPut(want, wb, p, src, z.srcMaxX, z.srcMaxY, orient, xorMode);
                         ASSERT_EQ(testing_support::displayMismatch(*h, want), "");
                         ASSERT_EQ(h->workBuffer().value(), wb);
+                        ASSERT_EQ(testing_support::traceLines(h->pc().trace()), writes);
                     }
             }
         }

@@ -1,10 +1,13 @@
 // Text in the bitmap font: cells, clipping, bars, the zero-terminated copy,
 // the identification line, cells at the screen's edges, and strings at every
 // bit offset against a model of the whole display memory.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/support/backends.h"
 #include "tests/support/screen.h"
+#include "tests/support/trace_text.h"
 #include "text/bitmap_font.h"
 
 namespace {
@@ -257,10 +260,21 @@ TEST_P(BitmapText, CellsAtTheScreensEdges) {
     }
 }
 
+// The bank writes of character c's cell at (x, y): when it has a glyph and
+// a byte on the screen, the bank of its lowest row on the screen, then each
+// change of bank going up its rows on the screen (glyph rows 0 to 7, and to
+// the bar's row 9 for a barred character).
+void addBankWrites(std::vector<std::string>& writes, unsigned c, int x, int y) {
+    if ((c & 0x7F) < 0x20 || x > 719 || x + 7 < 0) return;
+    const int lowest = std::min(y, 695), highest = std::max(y - ((c & 0x80) ? 9 : 7), 0);
+    for (int row = lowest; row >= highest; --row)
+        if (row == lowest || (row & 1)) writes.push_back((row & 2) ? "out 39a 7f" : "out 39a 3f");
+}
+
 // Strings over a noise screen in both modes, at each of the eight bit
 // offsets, cut by each edge of the window and of the screen: all display
-// memory against a model that combines the cells pixel by pixel, with the
-// window's rules for whole strings and single cells.
+// memory and the bank writes against a model that combines the cells pixel
+// by pixel, with the window's rules for whole strings and single cells.
 TEST_P(BitmapText, EveryOffsetAndEdgeAgainstAModel) {
     struct Case {
         const char* name;
@@ -280,6 +294,7 @@ TEST_P(BitmapText, EveryOffsetAndEdgeAgainstAModel) {
         {"a long line", 0, 0, 719, 695, 0, 0, 3, 400,
          "The quick brown fox jumps over the lazy dog, 12345 \xD4\xE8\xE5 end of line, past x 719"},
     };
+    h->pc().trace().enable(true);
     for (bool xorMode : {false, true}) {
         testing_support::noiseScreen(*h, xorMode ? 7 : 3);
         std::vector<std::uint8_t> want = testing_support::displayMemory(*h);
@@ -292,7 +307,9 @@ TEST_P(BitmapText, EveryOffsetAndEdgeAgainstAModel) {
                 h->setOrigin(c.orgX, c.orgY);
                 const int x0 = c.x + shift, y0 = c.y;
                 const std::string text = c.text;
+                h->pc().trace().clear();
                 textAt(text, x0, y0);
+                std::vector<std::string> writes;
                 const int n = int(text.size());
                 if (!(x0 + 8 * n < c.winX1 || x0 > c.winX2 || y0 > c.winY2 || y0 - 7 < c.winY1))
                     for (int i = 0; i < n; ++i) {
@@ -300,13 +317,16 @@ TEST_P(BitmapText, EveryOffsetAndEdgeAgainstAModel) {
                         if (x < c.winX1) continue;
                         if (x + 8 > c.winX2) break;
                         PixelSet cell;
-                        addCell(cell, std::uint8_t(text[i]), x - c.winX1 + c.orgX, y0 - c.winY1 + c.orgY);
+                        const int cx = x - c.winX1 + c.orgX, cy = y0 - c.winY1 + c.orgY;
+                        addCell(cell, std::uint8_t(text[i]), cx, cy);
+                        addBankWrites(writes, std::uint8_t(text[i]), cx, cy);
                         for (auto [px, py] : cell)
                             if (px >= 0 && px <= 719 && py >= 0 && py <= 695)
                                 testing_support::setPixelOf(want, px, py,
                                                             xorMode ? !testing_support::pixelOf(want, px, py) : true);
                     }
                 ASSERT_EQ(testing_support::displayMismatch(*h, want), "");
+                ASSERT_EQ(testing_support::traceLines(h->pc().trace()), writes);
             }
     }
 }

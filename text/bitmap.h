@@ -36,9 +36,11 @@ bool orientationFits(const Driver& d, FarPtr bits, i16 srcMaxX, i16 srcMaxY);
 // Builds the bitmap of orientation orient (not 0) in the WorkBuffer.
 void OrientBitmap(Driver& d, FarPtr bits, i16 srcMaxX, i16 srcMaxY, u8 orient);
 
-// Combines n rows of bytes bytes each, packed at bits, into the frame buffer
-// with the first row's leftmost pixel at (devX, devY), rows going down.
-// Rows and bytes that fall off the screen are skipped.
-void BlitBitmap(Driver& d, FarPtr bits, i32 n, i32 bytes, i32 devX, i32 devY);
+// Combines n rows of bytes bytes each, stride bytes apart from bits on,
+// into the frame buffer with the first row's leftmost pixel at (devX, devY),
+// rows going down: the bank selected for the first row and switched by the
+// row step, or, with eachRow, selected for every row. Rows and bytes that
+// fall off the screen are skipped.
+void BlitBitmap(Driver& d, FarPtr bits, i32 n, i32 bytes, i32 stride, i32 devX, i32 devY, bool eachRow);
 
 }  // namespace gm

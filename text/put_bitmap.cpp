@@ -49,12 +49,9 @@ void PutBitmap(Driver& d, FarPtr bits, i16 rows, i16 bytesPerRow, i16 dx, i16 dy
         OrientBitmap(d, bits, srcMaxX, srcMaxY, orient);
     }
     const FarPtr first = {u16(source.bits.off + bytesPerRow * top + leftBytes), source.bits.seg};
-    if (!cut) {
-        BlitBitmap(d, first, n, bytesPerRow, devX, devY);
-        return;
-    }
-    for (i32 r = 0; r < n; ++r)
-        BlitBitmap(d, {u16(first.off + r * bytesPerRow), first.seg}, 1, bytes, devX + 8 * leftBytes, devY + r);
+    // Cut at the sides, each row is drawn as a bitmap of its own.
+    if (cut) BlitBitmap(d, first, n, bytes, bytesPerRow, devX + 8 * leftBytes, devY, true);
+    else BlitBitmap(d, first, n, bytesPerRow, bytesPerRow, devX, devY, false);
 }
 
 }  // namespace gm
