@@ -475,6 +475,49 @@ TEST_P(Bitmaps, EveryOrientationOffsetAndEdgeAgainstAModel) {
     }
 }
 
+// Sources where the driver writes as it draws. A source in the WorkBuffer,
+// apart from the parts the reorientation writes, turns as any other. A source
+// in the frame-buffer window is read in the bank each row selects: row y of
+// the screen draws the bytes of its own bank.
+TEST_P(Bitmaps, SourcesInTheWorkBufferAndInTheWindow) {
+    const host::Far wbAt = h->getWorkBuffer();
+    std::vector<std::uint8_t> wb(0x4000);
+    for (std::size_t i = 0; i < wb.size(); ++i) {
+        wb[i] = std::uint8_t(i * 89 + 17);
+        h->pc().poke8(wbAt.linear() + std::uint32_t(i), wb[i]);
+    }
+    testing_support::noiseScreen(*h, 4);
+    std::vector<std::uint8_t> want = testing_support::displayMemory(*h);
+    const Placement p = {"", 0, 0, 719, 695, 0, 0, 100, 50};
+    for (unsigned orient = 1; orient < 8; ++orient) {
+        // Turned from the second half, flipped from the first.
+        const std::uint16_t from = orient < 4 ? 0x3000 : 0x1000;
+        SCOPED_TRACE("orient " + std::to_string(orient) + " from WorkBuffer byte " + std::to_string(from));
+        const std::vector<std::uint8_t> src(wb.begin() + from, wb.begin() + from + 6);
+        const Drawn d = drawnBitmap(src, 9, 2, orient);
+        h->moveTo(p.x, p.y);
+        h->putBitmap({wbAt.seg, std::uint16_t(wbAt.off + from)}, d.rows, d.bytesPerRow, 0, 0, 9, 2, orient);
+        modelPut(want, wb, p, src, 9, 2, orient, false);
+        ASSERT_EQ(testing_support::displayMismatch(*h, want), "");
+        ASSERT_EQ(h->workBuffer().value(), wb);
+    }
+    // 3 bytes by 6 rows from window offset F000h, past every row of the
+    // screen, aligned and shifted, onto rows 200 to 205 (both banks).
+    for (int x : {96, 99}) {
+        SCOPED_TRACE("x " + std::to_string(x));
+        const std::vector<std::uint8_t> vram = testing_support::displayMemory(*h);
+        h->moveTo(x, 200);
+        h->putBitmap({0xA000, 0xF000}, 6, 3, 0, 0, 0, 0, 0);
+        for (int r = 0; r < 6; ++r) {
+            const unsigned bank = ((200 + r) & 2) ? 0x10000 : 0;
+            for (int px = 0; px < 24; ++px)
+                if (vram[bank + 0xF000 + unsigned(3 * r + px / 8)] & (0x80 >> (px % 8)))
+                    testing_support::setPixelOf(want, x + px, 200 + r, true);
+        }
+        ASSERT_EQ(testing_support::displayMismatch(*h, want), "");
+    }
+}
+
 GM_ON_EACH_BACKEND(Bitmaps);
 
 }  // namespace
