@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/backends.h"
+#include "tests/support/figures.h"
 #include "tests/support/screen.h"
 #include "tests/support/trace_text.h"
 #include "text/bitmap_font.h"
@@ -43,6 +44,32 @@ protected:
     void textAt(const std::string& s, int x, int y) { h->textAt(h->putText(s), x, y); }
     std::unique_ptr<host::Host> h;
 };
+
+// The telling glyphs A, g, underscore and the block drawn out by hand from
+// their bytes (bottom row first: A 00 82 82 FE 82 82 44 38, g 7C 02 7E 82 82
+// 7C 00 00, underscore FF and seven 00, the block 00 and seven FF), not
+// from the driver's table: aligned, and shifted by 3 on a row of the other
+// bank and half.
+TEST_P(BitmapText, TellingGlyphsOnTheScreen) {
+    struct Case {
+        int x, y;
+    } cases[] = {{16, 100}, {19, 103}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        testing_support::clearScreen(*h);
+        textAt("Ag_\x7F", c.x, c.y);
+        EXPECT_EQ(litPixels(*h), testing_support::picture(c.x, c.y - 7, {
+                                     "..###...................########",
+                                     ".#...#..................########",
+                                     "#.....#..#####..........########",
+                                     "#.....#.#.....#.........########",
+                                     "#######.#.....#.........########",
+                                     "#.....#..######.........########",
+                                     "#.....#.......#.........########",
+                                     ".........#####..########........",
+                                 }));
+    }
+}
 
 // The telling glyph A, byte by byte, aligned and shifted across two bytes.
 TEST_P(BitmapText, GlyphBytesAlignedAndShifted) {

@@ -25,19 +25,22 @@ protected:
     std::unique_ptr<host::Host> h;
 };
 
+// A line given in world coordinates, and the device line its cut leaves.
+struct CutCase {
+    const char* name;
+    int x1, y1, x2, y2;      // given
+    int cx1, cy1, cx2, cy2;  // the device line the cut leaves
+};
+
 TEST_P(Clip, CutEndsMatchTheWorkedExamples) {
-    struct Case {
-        const char* name;
-        int x1, y1, x2, y2;  // given
-        int cx1, cy1, cx2, cy2;  // the device line the cut leaves
-    } cases[] = {
+    const CutCase cases[] = {
         {"outcode 5, top edge first", -10, -20, 50, 40, 10, 0, 50, 40},
         {"quotient truncates toward zero", -1, 1, 1, 0, 0, 1, 1, 0},
         {"ends exchanged, right edge", 50, 50, 150, 60, 100, 55, 50, 50},
         {"bottom edge", 20, 50, 40, 150, 20, 50, 30, 100},
         {"both ends outside", -50, 50, 150, 52, 0, 50, 100, 52},
     };
-    for (const Case& c : cases) {
+    for (const CutCase& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::clearScreen(*h);
         h->line(c.x1, c.y1, c.x2, c.y2);
@@ -117,6 +120,42 @@ TEST_P(Clip, DashedLines) {
     PixelSet cut;
     for (int x : {0, 1, 4, 5, 8, 9}) cut.insert({x, 20});
     EXPECT_EQ(litPixels(*h), cut);
+}
+
+// The window's maximum edges belong to it: lines along them, cut onto them
+// or ending at the corner are drawn, solid and dashed; one unit further out
+// nothing is.
+TEST_P(Clip, LinesOnTheMaximumEdgesAreDrawn) {
+    h->setWindow(20, 30, 120, 130);  // device = world - (20, 30)
+    const CutCase cases[] = {
+        {"along winXMax", 120, 40, 120, 60, 100, 10, 100, 30},
+        {"along winYMax", 45, 130, 25, 130, 5, 100, 25, 100},
+        {"into the corner", 100, 110, 140, 150, 80, 80, 100, 100},
+        {"the corner alone", 120, 130, 120, 130, 100, 100, 100, 100},
+        {"cut onto winXMax at one point", 150, 60, 120, 90, 100, 60, 100, 60},
+        {"cut onto winYMax", 60, 160, 90, 100, 55, 100, 70, 70},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::clearScreen(*h);
+        h->line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(litPixels(*h), uncut(c.cx1, c.cy1, c.cx2, c.cy2));
+    }
+    testing_support::clearScreen(*h);
+    h->dashLine(25, 130, 45, 130);
+    PixelSet dashes;
+    for (int x : {5, 6, 9, 10, 13, 14, 17, 18, 21, 22, 25}) dashes.insert({x, 100});
+    EXPECT_EQ(litPixels(*h), dashes) << "dashed along winYMax";
+    testing_support::clearScreen(*h);
+    h->dashLine(120, 40, 120, 44);
+    EXPECT_EQ(litPixels(*h), (PixelSet{{100, 10}, {100, 11}, {100, 14}})) << "dashed along winXMax";
+    testing_support::clearScreen(*h);
+    h->line(121, 40, 121, 60);
+    h->line(25, 131, 45, 131);
+    h->dashLine(121, 40, 121, 60);
+    h->dashLine(25, 131, 45, 131);
+    h->line(119, 131, 121, 129);  // meets the window at its corner only
+    EXPECT_EQ(litPixels(*h), (PixelSet{{100, 100}})) << "one unit outside";
 }
 
 // Differences beyond 16 bits give a quotient that does not fit: the segment

@@ -91,6 +91,30 @@ TEST_P(Display, SecondOpenAllocatesNothingAndKeepsTheScreen) {
     EXPECT_EQ(driverBlocks(*h).size(), 2u);
 }
 
+// Opening while open sets the scale back to 1 and selects OR mode, and
+// keeps the table built for the old scale: setting it again draws with it.
+TEST_P(Display, SecondOpenResetsTheScaleAndTheMode) {
+    auto h = fresh();
+    h->openDisplay(4);
+    h->setWindow(0, 0, 2879, 2783);
+    EXPECT_EQ(h->setScale(3), 3);
+    h->xorMode();
+    h->openDisplay(4);
+    EXPECT_EQ(h->getScale(), 1);
+    h->line(30, 30, 30, 30);
+    h->line(30, 30, 30, 30);
+    EXPECT_EQ(testing_support::litPixels(*h), (testing_support::PixelSet{{30, 30}})) << "scale 1, OR mode";
+    std::vector<host::u16> start;
+    for (const sim::Machine::Block& b : driverBlocks(*h))
+        if (b.paragraphs == 361)  // (4 x 720 >> 3) + 1: the table
+            for (unsigned i = 0; i < 7; ++i) start.push_back(h->pc().read16((unsigned(b.segment) << 4) + 2 * i));
+    EXPECT_EQ(start, (std::vector<host::u16>{0, 0, 0, 1, 1, 1, 2})) << "the table still holds scale 3";
+    testing_support::clearScreen(*h);
+    EXPECT_EQ(h->setScale(3), 3);
+    h->line(30, 30, 30, 30);
+    EXPECT_EQ(testing_support::litPixels(*h), (testing_support::PixelSet{{10, 10}}));
+}
+
 TEST_P(Display, AllocationFailures) {
     struct Case {
         const char* name;

@@ -223,6 +223,14 @@ TEST_P(Raster, FarOffScreenLinesDrawWhatTheWholeWalkWould) {
         // must not move there yet.
         {"a tie at the left edge", -500, 300, 500, 301},
         {"a tie at the top edge", 200, -500, 201, 500},
+        // Entering the screen part-way through a dash (the walk's step there
+        // is 4n + 1, 4n + 2 or 4n + 3), and through a corner only.
+        {"shallow entering one step into a dash", -15001, 300, 15000, 340},
+        {"the same given from its right end", 15000, 340, -15001, 300},
+        {"steep entering two steps into a dash", 200, -15002, 230, 15000},
+        {"45 degrees through the lower left corner", -10003, -9313, 9000, 9690},
+        {"steep through the upper right corner", -5535, -10001, 10715, 16000},
+        {"shallow through the lower right corner", -11294, 4697, 9715, -2306},
     };
     // Device = world - window corner + origin: device and world coincide.
     h->setWindow(-32768, -32768, 32767, 32767);

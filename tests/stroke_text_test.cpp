@@ -1,6 +1,8 @@
 // Text in the stroke font: strokes through LineRel, sizes, the downward
 // direction, bars, the bitmap path at size 1, the alternate-glyph marker and
 // the zero-terminated forms.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -86,6 +88,53 @@ TEST_P(StrokeText, SizeOneAtScaleOneIsTheBitmapFont) {
     EXPECT_EQ(symbol, screenOf([&] { replay(0x05, false, 40, 50, 1); }));
     EXPECT_EQ(screenOf([&] { strokeAt("AB", 40, 50, -1); }).empty(), false) << "-1 is not the bitmap path";
     EXPECT_NE(screenOf([&] { strokeAt("AB", 40, 50, -1); }), screenOf([&] { strokeAt("AB", 40, 50, 1); }));
+}
+
+// A straight run of pixels from (x0, y0) to (x1, y1), both ends included:
+// along an axis or at 45 degrees, where every line rule draws the same.
+void addStraight(PixelSet& s, int x0, int y0, int x1, int y1) {
+    const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    ASSERT_TRUE(x0 == x1 || y0 == y1 || std::abs(x1 - x0) == std::abs(y1 - y0));
+    for (int k = 0; k <= n; ++k) s.insert({x0 + (x1 - x0) * k / n, y0 + (y1 - y0) * k / n});
+}
+
+// The telling stroke glyphs written out by hand from their moves, not from
+// the driver's tables: capital A and the comma at size 2; the symbol 00h and
+// its alternate at size 1, whose slanted strokes are worked out by the line
+// rule (e = 2dy - dx, the minor step only when e > 0).
+TEST_P(StrokeText, TellingGlyphsOnTheScreen) {
+    PixelSet a;  // D(0,-6) D(1,-1) D(2,0) D(1,1) D(0,6) M(0,-3) D(-4,0), doubled
+    addStraight(a, 100, 100, 100, 88);
+    addStraight(a, 100, 88, 102, 86);
+    addStraight(a, 102, 86, 106, 86);
+    addStraight(a, 106, 86, 108, 88);
+    addStraight(a, 108, 88, 108, 100);
+    addStraight(a, 108, 94, 100, 94);
+    EXPECT_EQ(screenOf([&] { strokeAt("A", 100, 100, 2); }), a);
+
+    PixelSet comma;  // M(2,0) D(2,-2) D(-1,0) D(0,1), doubled
+    addStraight(comma, 204, 100, 208, 96);
+    addStraight(comma, 208, 96, 206, 96);
+    addStraight(comma, 206, 96, 206, 98);
+    EXPECT_EQ(screenOf([&] { strokeAt(",", 200, 100, 2); }), comma);
+
+    // D(8,0) D(-8,-3) D(0,3): the slant from (300, 97) to (308, 100).
+    PixelSet symbol{{301, 97}, {302, 98}, {303, 98}, {304, 98}, {305, 99}, {306, 99}, {307, 100}};
+    addStraight(symbol, 300, 100, 308, 100);
+    addStraight(symbol, 300, 97, 300, 100);
+    EXPECT_EQ(screenOf([&] { strokeAt(std::string(1, '\0'), 300, 100, 1); }), symbol);
+
+    // D(12,0) D(-12,-6) D(0,6): the slant from (400, 94) down one row
+    // every two columns.
+    PixelSet alternate;
+    addStraight(alternate, 400, 100, 412, 100);
+    addStraight(alternate, 400, 94, 400, 100);
+    for (int x = 0; x <= 12; ++x) alternate.insert({400 + x, 94 + x / 2});
+    EXPECT_EQ(screenOf([&] {
+                  marker();
+                  strokeAt(std::string(1, '\0'), 400, 100, 1);
+              }),
+              alternate);
 }
 
 TEST_P(StrokeText, SizeThreeLetterL) {

@@ -15,6 +15,16 @@ PixelSet runs(std::initializer_list<Run> rows, int dx, int dy) {
     return set;
 }
 
+PixelSet picture(int x, int y, std::initializer_list<const char*> rows) {
+    PixelSet set;
+    for (const char* row : rows) {
+        for (int i = 0; row[i]; ++i)
+            if (row[i] == '#') set.insert({x + i, y});
+        ++y;
+    }
+    return set;
+}
+
 Pixel positionPixel(host::Host& h) {
     clearScreen(h);
     h.orMode();
