@@ -82,11 +82,11 @@ public:
     }
     void fbOrBlock(u16 off, u16 count, FarPtr src) {
         u8* w = pc->adapter().window();
-        for (u32 i = 0; i < count; ++i) w[u16(off + i)] |= pc->read8(sim::linear(src.seg, u16(src.off + i)));
+        for (u32 i = 0; i < count; ++i) w[u16(off + i)] |= pc->driverRead8(sim::linear(src.seg, u16(src.off + i)));
     }
     void fbXorBlock(u16 off, u16 count, FarPtr src) {
         u8* w = pc->adapter().window();
-        for (u32 i = 0; i < count; ++i) w[u16(off + i)] ^= pc->read8(sim::linear(src.seg, u16(src.off + i)));
+        for (u32 i = 0; i < count; ++i) w[u16(off + i)] ^= pc->driverRead8(sim::linear(src.seg, u16(src.off + i)));
     }
     void farGather8(FarPtr& p, u16 step, u32& hi, u32& lo) const {
         hi = lo = 0;
@@ -97,7 +97,7 @@ public:
     }
     void farCopy(FarPtr dst, FarPtr src, u16 count) {
         for (u32 i = 0; i < count; ++i)
-            pc->write8(sim::linear(dst.seg, u16(dst.off + i)), pc->read8(sim::linear(src.seg, u16(src.off + i))));
+            pc->write8(sim::linear(dst.seg, u16(dst.off + i)), pc->driverRead8(sim::linear(src.seg, u16(src.off + i))));
     }
 
     u8 farRead8(FarPtr p) const { return pc->driverRead8(sim::linear(p.seg, p.off)); }
@@ -129,8 +129,8 @@ public:
             if (v < hi) std::memcpy(w + 2, &hi, 2);
             return;
         }
-        if (i16(pc->read16(at)) > lo) pc->write16(at, u16(lo));
-        if (i16(pc->read16(at + 2)) < hi) pc->write16(at + 2, u16(hi));
+        if (i16(pc->driverRead16(at)) > lo) pc->write16(at, u16(lo));
+        if (i16(pc->driverRead16(at + 2)) < hi) pc->write16(at + 2, u16(hi));
     }
     u8* farBlock(FarPtr p, u32 bytes) {
         block_ = u32(p.off) + bytes > 0x10000 ? nullptr : pc->writableBlock(sim::linear(p.seg, p.off), bytes);

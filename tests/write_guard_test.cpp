@@ -139,8 +139,8 @@ TEST_F(Guarded, ReadsHaveTheirOwnPlaces) {
 }
 
 // The native build's platform reads host memory and its blocks only through
-// the guard: far reads, words that wrap in their segment, and copies into
-// the window.
+// the guard: far reads, words that wrap in their segment, copies into the
+// window and between far places, and gathers.
 TEST_F(Guarded, TheNativePlatformReadsThroughTheGuard) {
     gm::Platform io;
     io.pc = &pc;
@@ -158,6 +158,14 @@ TEST_F(Guarded, TheNativePlatformReadsThroughTheGuard) {
         {"word wrapping to offset 0", [&] { io.farRead16({0xFFFF, 0x1001}); }, false},
         {"copy inside", [&] { io.fbCopyIn(0, 16, {0x0000, 0x2000}); }, true},
         {"copy one byte too far", [&] { io.fbCopyIn(0, 17, {0x0000, 0x2000}); }, false},
+        {"OR block one byte too far", [&] { io.fbOrBlock(0, 17, {0x0000, 0x2000}); }, false},
+        {"XOR block inside", [&] { io.fbXorBlock(0, 16, {0x0000, 0x2000}); }, true},
+        {"far copy from outside", [&] { io.farCopy({0x0000, 0x2000}, {0x0010, 0x2000}, 1); }, false},
+        {"gather past the end", [&] {
+             gm::FarPtr p{0x0000, 0x2000};
+             gm::u32 hi, lo;
+             io.farGather8(p, 3, hi, lo);  // the last byte at 21
+         }, false},
     };
     for (const Case& c : cases) {
         pc.readGuard().clear();
