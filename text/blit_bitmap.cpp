@@ -84,7 +84,7 @@ void combineRows(Driver& d, const Rows& rows, FarPtr src, u16 stride, u16 n, u16
     // With eachRow, an odd first row gets its bank from the loop.
     if (!eachRow || !(y & 1)) io.portOut(kPortBank, u8(rowBank(y) | kBankBits));
     d.bankShadow = rowBank(eachRow ? u16(y + n - 1) : y);
-    u16 off = u16((RowTable.row[y] & 0x7FFF) + bx);  // the even row of y's pair
+    u16 off = u16(kRowBytes * (y >> 2) + bx);  // the even row of y's pair
     switch (y & 3) {
         for (;;) {
         case 0:

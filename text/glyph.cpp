@@ -91,7 +91,7 @@ template <class Op, bool Shifted>
 void wholeCells(Driver& d, const TextString& t, u8 i, u8 end, u16 bx, u16 y, u8 s) {
     Platform& io = d.io;
     const u8 bank = rowBank(y), phase = u8(y & 3);
-    for (u16 off = u16((RowTable.row[y] & 0x7FFF) + bx); i != end; ++i, ++off) {
+    for (u16 off = u16(kRowBytes * (y >> 2) + bx); i != end; ++i, ++off) {
         const u8 c = textByte(d, t, u8(1 + i));
         const u8 g = c & 0x7F;
         if (g < kFirstGlyph) continue;
