@@ -10,7 +10,6 @@ namespace host {
 namespace {
 
 constexpr u16 kStackTop = 0xFFF0;
-constexpr u32 kMostArgumentWords = 9;  // PutBitmap's
 // Values the host leaves in the registers an entry must keep.
 constexpr u16 kSiMark = 0x5151, kDiMark = 0xD1D1, kBpMark = 0xB0B0, kEsMark = 0x1234;
 constexpr u32 kHostDataBegin = u32(kHostDataSeg) << 4;
@@ -66,7 +65,7 @@ LoadInfo Host::load(u16 magic) {
     const u16 words[] = {loadBlock.seg, loadBlock.off};
     const Cell cells[] = {{loadBlock, 10}};
     readRanges_.clear();
-    addDriverMemory(std::size(words), readRanges_);
+    addDriverMemory(readRanges_);
     addFar(loadBlock, 10, readRanges_);
     CallResult r = farCall(loadSeg_, 0, words, true, cells, 4);
 
@@ -166,17 +165,14 @@ void Host::writableRanges(std::span<const Cell> cells, std::vector<sim::Range>& 
     for (const Cell& c : cells) ranges.push_back({c.at.linear(), c.at.linear() + c.size});
 }
 
-void Host::addDriverMemory(std::size_t argumentWords, std::vector<sim::Range>& ranges) const {
+void Host::addDriverMemory(std::vector<sim::Range>& ranges) const {
     const u32 image = sim::linear(loadSeg_, 0);
     ranges.push_back({image, image + (u32(driverParas_) << 4)});
     ranges.push_back({u32(sim::kWindowSegment) << 4, (u32(sim::kWindowSegment) << 4) + 0x10000});
     // The caller's stack up to its last argument word, where the image saves
-    // registers and reads the arguments. Its entry code copies as many words
-    // as the longest argument list has, so reads up to that many above the
-    // return address are let through.
+    // registers and reads the arguments.
     const u32 stack = sim::linear(kHostStackSeg, 0);
-    const u32 arguments = kStackTop - 2 * u32(argumentWords);
-    ranges.push_back({stack, stack + std::max<u32>(kStackTop, arguments + 2 * kMostArgumentWords)});
+    ranges.push_back({stack, stack + kStackTop});
 }
 
 void Host::addFar(Far p, u32 bytes, std::vector<sim::Range>& ranges) const {
@@ -190,7 +186,7 @@ void Host::addFar(Far p, u32 bytes, std::vector<sim::Range>& ranges) const {
 
 void Host::readableRanges(const EntryInfo& e, std::span<const u16> words, std::vector<sim::Range>& ranges) const {
     ranges.clear();
-    addDriverMemory(words.size(), ranges);
+    addDriverMemory(ranges);
     // The argument words by position in the entry's list (a pointer as its
     // offset), for the extents that other arguments give.
     std::array<u16, 9> value{};

@@ -196,7 +196,7 @@ private:
     // terminator, a point list's records, a bitmap's rows, a result cell)
     // with the whole buffer the host placed there.
     void readableRanges(const EntryInfo& e, std::span<const u16> words, std::vector<sim::Range>& ranges) const;
-    void addDriverMemory(std::size_t argumentWords, std::vector<sim::Range>& ranges) const;
+    void addDriverMemory(std::vector<sim::Range>& ranges) const;
     void addFar(Far p, u32 bytes, std::vector<sim::Range>& ranges) const;
     unsigned slotOf(u16 ip) const;
 

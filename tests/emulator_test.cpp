@@ -373,6 +373,25 @@ TEST_F(Emulator, ReadOutsideTheDriverAndItsArgumentsFailsTheCall) {
     }
 }
 
+// The caller's stack is readable up to its last argument word, not above.
+TEST_F(Emulator, ReadAboveTheArgumentsFailsTheCall) {
+    const Bytes routine = {
+        0x89, 0xE3,        // mov bx,sp
+        0x36, 0x8B, 0x07,  // mov ax,[ss:bx]: the return address
+        0x36, 0x8B, 0x47, 0x04,  // mov ax,[ss:bx+4]: the argument
+        0x36, 0x8B, 0x47, 0x06,  // mov ax,[ss:bx+6]: above it
+        0xCA, 0x02, 0x00,  // retf 2
+    };
+    auto h = loaded(routine, kSetScale);
+    try {
+        h->call(kSetScale, std::vector<u16>{7});
+        ADD_FAILURE() << "the read above the argument went through";
+    } catch (const host::HostError& e) {
+        EXPECT_STREQ(e.what(),
+                     "SetScale: the driver read outside its memory and what the call handed it, at linear address 10FF0h");
+    }
+}
+
 TEST_F(Emulator, CallsThatFail) {
     // What the host reports, from its start; "SEG" stands for the load segment.
     struct Case {
