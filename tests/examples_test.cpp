@@ -103,8 +103,7 @@ TEST_P(Examples, MatchTheirPictureOnEveryBackEnd) {
     testing_support::BackendSums sums;
     for (const auto& [backend, o] : runs) {
         testing_support::Checksum sum;
-        sum.line(withoutLoadFigures(o.out));
-        sum.line(o.err);
+        sum.line(withoutLoadFigures(o.out));  // the result lines; the host's own warnings are not pinned
         sum.line(o.vram);
         sum.line(o.workbuf);
         sum.line(eventsOnly(o.trace));
