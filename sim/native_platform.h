@@ -32,12 +32,20 @@ public:
     // The pixel right (or left) of a BitPort's: its bit turns round and its
     // carry moves the offset to the next byte.
     static void bitRight(u16& off, BitPort& bp) {
-        off = u16(off + (bp >> 8 & 1));
-        bp = u16((bp & 0xFE00) >> 1 | (bp & 0x100) << 7 | (bp & 0xFF));
+        if (bp & 0x0100) {
+            ++off;
+            bp = u16((bp & 0xFF) | 0x8000);
+        } else {
+            bp = u16((bp >> 1 & 0x7F00) | (bp & 0xFF));
+        }
     }
     static void bitLeft(u16& off, BitPort& bp) {
-        off = u16(off - (bp >> 15));
-        bp = u16((bp & 0x7F00) << 1 | (bp & 0x8000) >> 7 | (bp & 0xFF));
+        if (bp & 0x8000) {
+            --off;
+            bp = u16((bp & 0xFF) | 0x0100);
+        } else {
+            bp = u16((bp << 1 & 0xFE00) | (bp & 0xFF));
+        }
     }
     void fbFillBytes(u16 off, u16 count, u8 value) {
         u8* w = pc->adapter().window();
