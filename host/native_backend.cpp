@@ -47,6 +47,7 @@ public:
             if (slot < 0 || driver_.io.pc != &pc) return "no driver routine at this address";
             pops = gm::EntrySlots[slot].pops;
             for (unsigned i = 0; i < pops / 2; ++i) words[i] = pc.read16(args + 2 * i);
+            driver_.io.forgetReads();  // the host has armed the guards afresh
             u32 result = gm::CallEntry(driver_, u8(slot), words);
             r.ax = u16(result);
             r.dx = u16(result >> 16);

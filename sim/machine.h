@@ -4,6 +4,7 @@
 // Machines are independent objects; a process may hold any number of them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -130,6 +131,17 @@ public:
         if (address + 1 < kWindowBegin && mayRead(address) && mayRead(address + 1))
             return u16(ram_[address] | ram_[address + 1] << 8);
         return u16(driverRead8(address) | driverRead8(address + 1) << 8);
+    }
+    // The run of plain memory around address that the read guard lets the
+    // driver read (all of it below the window when disarmed), for a reader
+    // that reads it directly until the places change; empty when the driver
+    // may not read address there.
+    Range readableRun(u32 address) const {
+        address &= kMemorySize - 1;
+        if (address >= kWindowBegin) return {};
+        if (!readGuard_.armed()) return {0, kWindowBegin};
+        if (!mayRead(address)) return {};
+        return {readHit_.range.begin, std::min(readHit_.range.end, kWindowBegin)};
     }
     // Host-side access, never guarded.
     void poke8(u32 address, u8 value);

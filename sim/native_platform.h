@@ -2,11 +2,14 @@
 // machine object directly, so the core runs at native speed.
 #pragma once
 
+#include <bit>
 #include <cstring>
 
 #include "sim/machine.h"
 
 namespace gm {
+
+static_assert(std::endian::native == std::endian::little, "words are read as the simulated PC stores them");
 
 class Platform {
 public:
@@ -85,16 +88,13 @@ public:
         for (u32 i = 0; i < count; ++i) pc->write8(sim::linear(dst.seg, u16(dst.off + i)), w[u16(off + i)]);
     }
     void fbCopyIn(u16 off, u16 count, FarPtr src) {
-        u8* w = pc->adapter().window();
-        for (u32 i = 0; i < count; ++i) w[u16(off + i)] = pc->driverRead8(sim::linear(src.seg, u16(src.off + i)));
+        combineIn(off, count, src, [](u8& to, u8 from) { to = from; });
     }
     void fbOrBlock(u16 off, u16 count, FarPtr src) {
-        u8* w = pc->adapter().window();
-        for (u32 i = 0; i < count; ++i) w[u16(off + i)] |= pc->driverRead8(sim::linear(src.seg, u16(src.off + i)));
+        combineIn(off, count, src, [](u8& to, u8 from) { to |= from; });
     }
     void fbXorBlock(u16 off, u16 count, FarPtr src) {
-        u8* w = pc->adapter().window();
-        for (u32 i = 0; i < count; ++i) w[u16(off + i)] ^= pc->driverRead8(sim::linear(src.seg, u16(src.off + i)));
+        combineIn(off, count, src, [](u8& to, u8 from) { to ^= from; });
     }
     void farGather8(FarPtr& p, u16 step, u32& hi, u32& lo) const {
         hi = lo = 0;
@@ -105,15 +105,27 @@ public:
     }
     void farCopy(FarPtr dst, FarPtr src, u16 count) {
         for (u32 i = 0; i < count; ++i)
-            pc->write8(sim::linear(dst.seg, u16(dst.off + i)), pc->driverRead8(sim::linear(src.seg, u16(src.off + i))));
+            pc->write8(sim::linear(dst.seg, u16(dst.off + i)), farRead8({u16(src.off + i), src.seg}));
     }
 
-    u8 farRead8(FarPtr p) const { return pc->driverRead8(sim::linear(p.seg, p.off)); }
+    u8 farRead8(FarPtr p) const {
+        const u32 k = sim::linear(p.seg, p.off) - runBegin_;
+        return k < runSize_ ? run_[k] : farRead8Slow(p);
+    }
     // A word at offset FFFFh wraps to offset 0 of its segment.
     u16 farRead16(FarPtr p) const {
-        if (p.off != 0xFFFF) return pc->driverRead16(sim::linear(p.seg, p.off));
-        return u16(farRead8(p) | farRead8({0, p.seg}) << 8);
+        const u32 k = sim::linear(p.seg, p.off) - runBegin_;
+        if (k < runWordStarts_ && p.off != 0xFFFF) {
+            u16 v;  // the machine is little-endian, as the one it simulates
+            std::memcpy(&v, run_ + k, 2);
+            return v;
+        }
+        return farRead16Slow(p);
     }
+    // Reads go through the read guard, but a run of memory it allows is then
+    // read directly. The native back end forgets the run at every call, and
+    // every DOS memory call forgets it: the places the driver may read change.
+    void forgetReads() { runSize_ = runWordStarts_ = 0; }
     void farWrite8(FarPtr p, u8 value) { pc->write8(sim::linear(p.seg, p.off), value); }
     void farWrite16(FarPtr p, u16 value) {
         if (p.off != 0xFFFF) return pc->write16(sim::linear(p.seg, p.off), value);
@@ -163,6 +175,7 @@ public:
     }
 
     DosAllocation dosAllocate(u16 paras) {
+        forgetReads();
         sim::ServiceRegs r;
         r.ax = 0x4800;
         r.bx = paras;
@@ -170,8 +183,14 @@ public:
         if (r.carry) return {false, 0, r.ax, r.bx};
         return {true, r.ax, 0, 0};
     }
-    void dosFree(u16 seg) { service21(0x4900, 0, seg); }
-    void dosResize(u16 seg, u16 paras) { service21(0x4A00, paras, seg); }
+    void dosFree(u16 seg) {
+        forgetReads();
+        service21(0x4900, 0, seg);
+    }
+    void dosResize(u16 seg, u16 paras) {
+        forgetReads();
+        service21(0x4A00, paras, seg);
+    }
     void dosPrint(FarPtr text) {
         sim::ServiceRegs r;
         r.ax = 0x0900;
@@ -200,6 +219,48 @@ public:
     u16 entryTableOffset() const { return tableOffset; }
 
 private:
+    // Reads count bytes from src (wrapping in its segment) into the window
+    // at off, each combined by op.
+    template <class Op>
+    void combineIn(u16 off, u16 count, FarPtr src, Op op) {
+        u8* w = pc->adapter().window();
+        const u32 at = sim::linear(src.seg, src.off);
+        if (u32(src.off) + count <= 0x10000 && u32(off) + count <= 0x10000) {
+            if (at - runBegin_ >= runSize_) findRun(at);
+            if (at - runBegin_ + count <= runSize_) {
+                const u8* from = run_ + (at - runBegin_);
+                for (u32 i = 0; i < count; ++i) op(w[off + i], from[i]);
+                return;
+            }
+        }
+        for (u32 i = 0; i < count; ++i) op(w[u16(off + i)], farRead8({u16(src.off + i), src.seg}));
+    }
+    [[gnu::noinline]] u8 farRead8Slow(FarPtr p) const {
+        const u32 at = sim::linear(p.seg, p.off);
+        findRun(at);
+        if (at - runBegin_ >= runSize_) return pc->driverRead8(at);  // refused, or the window
+        return run_[at - runBegin_];
+    }
+    [[gnu::noinline]] u16 farRead16Slow(FarPtr p) const {
+        if (p.off == 0xFFFF) return u16(farRead8(p) | farRead8({0, p.seg}) << 8);
+        const u32 at = sim::linear(p.seg, p.off);
+        findRun(at);
+        if (at - runBegin_ >= runWordStarts_) return pc->driverRead16(at);
+        return u16(run_[at - runBegin_] | run_[at - runBegin_ + 1] << 8);
+    }
+    // Makes the run the one the read guard allows around at (empty when it
+    // allows none there).
+    void findRun(u32 at) const {
+        const sim::Range r = pc->readableRun(at);
+        run_ = pc->ram() + r.begin;
+        runBegin_ = r.begin;
+        runSize_ = r.end - r.begin;
+        runWordStarts_ = runSize_ ? runSize_ - 1 : 0;
+    }
+    mutable const u8* run_ = nullptr;
+    mutable u32 runBegin_ = 0, runSize_ = 0;
+    mutable u32 runWordStarts_ = 0;  // the offsets in the run where a whole word starts
+
     // The block farBlock last handed out, from blockBegin_ (linear) to blockEnd_.
     u8* block_ = nullptr;
     u32 blockBegin_ = 0, blockEnd_ = 0;
