@@ -209,6 +209,9 @@ std::string runUsage() {
            "FILE may be - for standard output (for one of the files); the result lines\n"
            "then go to standard error.\n"
            "\n"
+           "The DOS image: GMDRV_DOS_IMAGE names it; else gmdrv.exe beside gmhost, in\n"
+           "../share/gmdrv or ../lib/gmdrv from it, then in the build tree.\n"
+           "\n"
            "Exit status: 0 the whole script ran; 2 a bad script line or command line;\n"
            "1 any other failure.\n";
 }
