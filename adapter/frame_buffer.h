@@ -107,6 +107,8 @@ struct InvertPixels {
 struct ClearPixels {
     template <u16 Disp = 0>
     [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbAnd<Disp>(off, u8(~m)); }
+    template <u16 Disp = 0>
+    [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { byte<Disp>(io, off, u8(bp >> 8)); }
     [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbFillRow(off, n, 0x00); }
 };
 

@@ -49,7 +49,7 @@ void rows(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
 template <class Op>
 void column(Driver& d, u16 x, u16 y1, u16 y2) {
     const u16 off = PixelAddress(d, x, y1);
-    CombineColumn<Op>(d.io, off, BitMask[x & 7], y1, u16(y2 - y1 + 1));
+    CombineColumn<Op>(d.io, off, BitPort(BitMask[x & 7] << 8), y1, u16(y2 - y1 + 1));
     d.bankShadow = rowBank(y2);
 }
 

@@ -214,47 +214,9 @@ void column(Driver& d, i32 x, i32 y1, i32 y2) {
     const u16 off = PixelAddress(d, u16(x), u16(y1));
     const u8 bit = BitMask[x & 7];
     const u16 n = u16(y2 - y1 + 1);
-    if (d.mode.clear) CombineColumn<SetPixels>(d.io, off, bit, u16(y1), n);
-    else CombineColumn<InvertPixels>(d.io, off, bit, u16(y1), n);
+    if (d.mode.clear) CombineColumn<SetPixels>(d.io, off, BitPort(bit << 8), u16(y1), n);
+    else CombineColumn<InvertPixels>(d.io, off, BitPort(bit << 8), u16(y1), n);
     d.bankShadow = rowBank(u16(y2));
-}
-
-// One pixel a row, n rows (n >= 1) from row y down, the bit moving right or
-// left each row; the bank register written where the bank changes. A loop
-// of four rows, entered at the row's place among them, as in CombineColumn.
-template <class Op, bool Right>
-void diagonalRows(Platform& io, FramePos p, u16 y, u16 n) {
-    p.off = u16(p.off & 0x7FFF);
-    const auto next = [&p] {
-        if (Right) bitRight(p);
-        else bitLeft(p);
-    };
-    switch (y & 3) {
-        for (;;) {
-        case 0:
-            Op::template bit<0>(io, p.off, p.bp);
-            if (--n == 0) return;
-            next();
-            [[fallthrough]];
-        case 1:
-            Op::template bit<0x8000>(io, p.off, p.bp);
-            if (--n == 0) return;
-            next();
-            io.portOut(kPortBank, u8(0x40 | kBankBits));
-            [[fallthrough]];
-        case 2:
-            Op::template bit<0>(io, p.off, p.bp);
-            if (--n == 0) return;
-            next();
-            [[fallthrough]];
-        case 3:
-            Op::template bit<0x8000>(io, p.off, p.bp);
-            if (--n == 0) return;
-            next();
-            p.off = u16(p.off + kRowBytes);
-            io.portOut(kPortBank, u8(0x00 | kBankBits));
-        }
-    }
 }
 
 // One pixel per row from (x1, y1) down to row y2, x moving by s each row.
@@ -272,11 +234,11 @@ void diagonal(Driver& d, i32 x1, i32 y1, i32 y2, i32 s) {
     SelectBank(d, rowBank(y));
     const FramePos p = framePos(x, y);
     if (d.mode.clear) {
-        if (s > 0) diagonalRows<SetPixels, true>(d.io, p, y, n);
-        else diagonalRows<SetPixels, false>(d.io, p, y, n);
+        if (s > 0) CombineColumn<SetPixels, Rightward>(d.io, p.off, p.bp, y, n);
+        else CombineColumn<SetPixels, Leftward>(d.io, p.off, p.bp, y, n);
     } else {
-        if (s > 0) diagonalRows<InvertPixels, true>(d.io, p, y, n);
-        else diagonalRows<InvertPixels, false>(d.io, p, y, n);
+        if (s > 0) CombineColumn<InvertPixels, Rightward>(d.io, p.off, p.bp, y, n);
+        else CombineColumn<InvertPixels, Leftward>(d.io, p.off, p.bp, y, n);
     }
     d.bankShadow = rowBank(u16(y + n - 1));
 }

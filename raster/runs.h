@@ -1,6 +1,6 @@
 // The two runs every raster is made of: the row routine (the pixels x1 ... x2
 // of one row: a masked byte at each end, whole bytes between) and the column
-// routine (one bit of each row, from a row down). Op is the combine step
+// routine (one pixel of each row, from a row down, straight or at 45 degrees). Op is the combine step
 // (SetPixels, InvertPixels, ClearPixels), taken once by the caller.
 #pragma once
 
@@ -33,31 +33,48 @@ template <class Op>
     if (r.lastByte > 1) Op::run(io, u16(off + 1), u16(r.lastByte - 1));
 }
 
-// The bit of n rows (n >= 1), from row y at window offset off down, the bank
-// of row y already selected. The bank register is written where the bank
-// changes, as the row step writes it; a loop of four rows, entered at the
-// row's place among them, keeps the bank and the half of the window as code.
-template <class Op>
-inline void CombineColumn(Platform& io, u16 off, u8 bit, u16 y, u16 n) {
+// How a column walk's bit moves from one row to the next: not at all (a
+// vertical run), or a pixel right or left (a 45-degree line).
+struct Upright {
+    static void step(u16&, BitPort&) {}
+};
+struct Rightward {
+    static void step(u16& off, BitPort& bp) { Platform::bitRight(off, bp); }
+};
+struct Leftward {
+    static void step(u16& off, BitPort& bp) { Platform::bitLeft(off, bp); }
+};
+
+// One pixel in each of n rows (n >= 1), from row y at window offset off
+// down, the bit in bp's high byte, moved by Slant each row; the bank of row
+// y already selected. The bank register is written where the bank changes,
+// as the row step writes it; a loop of four rows, entered at the row's place
+// among them, keeps the bank and the half of the window as code.
+template <class Op, class Slant = Upright>
+inline void CombineColumn(Platform& io, u16 off, BitPort bp, u16 y, u16 n) {
     off = u16(off & 0x7FFF);  // the even row of the pair
     switch (y & 3) {
         for (;;) {
         case 0:
-            Op::template byte<0>(io, off, bit);
+            Op::template bit<0>(io, off, bp);
             if (--n == 0) return;
+            Slant::step(off, bp);
             [[fallthrough]];
         case 1:
-            Op::template byte<0x8000>(io, off, bit);
+            Op::template bit<0x8000>(io, off, bp);
             if (--n == 0) return;
+            Slant::step(off, bp);
             io.portOut(kPortBank, u8(0x40 | kBankBits));
             [[fallthrough]];
         case 2:
-            Op::template byte<0>(io, off, bit);
+            Op::template bit<0>(io, off, bp);
             if (--n == 0) return;
+            Slant::step(off, bp);
             [[fallthrough]];
         case 3:
-            Op::template byte<0x8000>(io, off, bit);
+            Op::template bit<0x8000>(io, off, bp);
             if (--n == 0) return;
+            Slant::step(off, bp);
             off = u16(off + kRowBytes);
             io.portOut(kPortBank, u8(0x00 | kBankBits));
         }
