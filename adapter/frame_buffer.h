@@ -112,12 +112,4 @@ struct ClearPixels {
     [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbFillRow(off, n, 0x00); }
 };
 
-// The combine step of the write mode for one byte under mask m, where a
-// loop cannot be split by the mode: OR sets the masked pixels, XOR inverts
-// them.
-inline void Combine(Driver& d, u16 offset, u8 m) {
-    if (d.mode.clear) d.io.fbOr(offset, m);
-    else d.io.fbXor(offset, m);
-}
-
 }  // namespace gm
