@@ -13,10 +13,9 @@
 //                                   high byte
 //   bitRight(off, bp), bitLeft(off, bp)
 //                                   step a BitPort pixel one pixel along its row
-//   fbFillBytes(off, count, value)  store count bytes into the window
-//   fbInvertBytes(off, count)       invert count bytes of the window
-//   fbFillRow(off, count, value), fbInvertRow(off, count)
-//                                   the same for a run within one screen row
+//   fbFillRow(off, count, value)    store count bytes of one screen row
+//   fbInvertRow(off, count)         invert count bytes of one screen row
+//                                   (a row's run: at most 90 bytes, below FFFFh)
 //   fbFillWords(off, count, value)  store count words into the window
 //   fbCopyOut(off, count, dst)      copy count window bytes to far memory
 //   fbCopyIn(off, count, src)       copy count bytes of far memory into the

@@ -69,16 +69,6 @@ public:
     }
     static void bitRight(u16& off, u16& bp) { asm("rorb $1, %h1\n\tadcw $0, %0" : "+r"(off), "+Q"(bp) : : "cc"); }
     static void bitLeft(u16& off, u16& bp) { asm("rolb $1, %h1\n\tsbbw $0, %0" : "+r"(off), "+Q"(bp) : : "cc"); }
-    // Runs of the window go four bytes at a time, unless they would reach past
-    // offset FFFFh, where a doubleword access faults instead of wrapping.
-    static void fbFillBytes(u16 off, u16 count, u8 value) {
-        u16 dwords = u32(off) + count <= 0x10000 ? u16(count >> 2) : 0;
-        const u16 rest = u16(count - 4 * dwords);
-        asm volatile("pushw %%es\n\tmovw %w4, %%es\n\tcld\n\trep stosl\n\tmovw %w3, %%cx\n\trep stosb\n\tpopw %%es"
-                     : "+D"(off), "+c"(dwords)
-                     : "a"(u32(value) * 0x01010101u), "b"(rest), "d"(u16(0xA000))
-                     : "cc", "memory");
-    }
     // A run within one row of the screen (at most 90 bytes, below FFFFh):
     // doublewords, then the bytes left.
     [[gnu::always_inline]] static void fbFillRow(u16 off, u16 count, u8 value) {
@@ -88,15 +78,9 @@ public:
                      : "a"(u32(value) * 0x01010101u), "r"(u16(count & 3)), "r"(u16(0xA000))
                      : "cc", "memory");
     }
-    // Runs of up to 96 bytes are inverted by dos/fb_runs.S: the entry point
-    // into its row of NOTs follows from the count alone, so a loop of equal
-    // runs works it out once. Longer runs, and runs that would pass offset
-    // FFFFh, go in pieces.
-    [[gnu::always_inline]] static void fbInvertBytes(u16 off, u16 count) {
-        if (count > 96 || u32(off) + count > 0x10000) invertPieces(off, count);
-        else fbInvertRow(off, count);
-    }
-    // A run within one row of the screen: at most 90 bytes, below FFFFh.
+    // A run within one row of the screen (at most 90 bytes, below FFFFh),
+    // inverted by dos/fb_runs.S: the entry point into its row of NOTs follows
+    // from the count alone, so a loop of equal runs works it out once.
     [[gnu::always_inline]] static void fbInvertRow(u16 off, u16 count) {
         const u32 entry = u16(u32(gm_fb_not_end) - 5 * (count >> 2));
         asm volatile("calll *%1" : : "b"(u16(off + (count & ~3u))), "r"(entry), "c"(count) : "cc", "memory");
@@ -252,11 +236,6 @@ public:
     static u16 entryTableOffset();
 
 private:
-    static void invertPieces(u16 off, u16 count) {
-        for (; count >= 64 && u32(off) + count <= 0x10000; off = u16(off + 64), count = u16(count - 64))
-            fbInvertBytes(off, 64);
-        for (; count; --count, ++off) fbXor(off, 0xFF);
-    }
     static void fillWords(u16 seg, u16 off, u16 count, u16 value) {
         asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosw\n\tpopw %%es"
                      : "+D"(off), "+c"(count) : "a"(value), "r"(seg) : "cc", "memory");

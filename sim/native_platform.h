@@ -50,22 +50,6 @@ public:
             bp = u16((bp << 1 & 0xFE00) | (bp & 0xFF));
         }
     }
-    void fbFillBytes(u16 off, u16 count, u8 value) {
-        u8* w = pc->adapter().window();
-        if (u32(off) + count <= 0x10000) {
-            std::memset(w + off, value, count);
-            return;
-        }
-        for (u32 i = 0; i < count; ++i) w[u16(off + i)] = value;
-    }
-    void fbInvertBytes(u16 off, u16 count) {
-        u8* w = pc->adapter().window();
-        if (u32(off) + count <= 0x10000) {
-            for (u8 *p = w + off, *end = p + count; p != end; ++p) *p = u8(~*p);
-            return;
-        }
-        for (u32 i = 0; i < count; ++i) w[u16(off + i)] = u8(~w[u16(off + i)]);
-    }
     // Runs within one row of the screen: at most 90 bytes, below FFFFh.
     void fbFillRow(u16 off, u16 count, u8 value) { std::memset(pc->adapter().window() + off, value, count); }
     void fbInvertRow(u16 off, u16 count) {
