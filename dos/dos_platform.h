@@ -1,6 +1,8 @@
 // The driver core's platform inside the DOS image. The image runs with
 // CS = DS = ES = SS = its own segment (the entry thunks arrange it), FS on
-// the A000h frame-buffer window, and GS free for reaching host memory.
+// the A000h frame-buffer window, GS free for reaching host memory, and the
+// direction flag clear (the entry path clears it), so the string moves and
+// stores below count upwards without a cld of their own.
 #pragma once
 
 // The end of the row of NOTs in dos/fb_runs.S.
@@ -18,13 +20,13 @@ class Platform {
 // The block copies from SEG:SI to (operand 3):DI, CX bytes: doublewords,
 // then a word and a byte as the count asks.
 #define GM_MOVE_BLOCK(SEG)                                                        \
-    "pushw %%es\n\tmovw %w3, %%es\n\tcld\n\tmovw %%cx, %%dx\n\tshrw $2, %%cx\n\t"   \
+    "pushw %%es\n\tmovw %w3, %%es\n\tmovw %%cx, %%dx\n\tshrw $2, %%cx\n\t"   \
     "rep movsl " SEG ":(%%si), %%es:(%%di)\n\t"                                  \
     "testb $2, %%dl\n\tjz 1f\n\tmovsw " SEG ":(%%si), %%es:(%%di)\n1:\n\t"       \
     "testb $1, %%dl\n\tjz 2f\n\tmovsb " SEG ":(%%si), %%es:(%%di)\n2:\n\tpopw %%es"
 // The same shape for a block from GS:SI combined by OP into FS:DI.
 #define GM_COMBINE_BLOCK(OP)                                                            \
-    "cld\n\tmovw %%cx, %%dx\n\tshrw $2, %%cx\n\tjz 3f\n"                                \
+    "movw %%cx, %%dx\n\tshrw $2, %%cx\n\tjz 3f\n"                                \
     "1:\n\tlodsl %%gs:(%%si), %%eax\n\t" OP "l %%eax, %%fs:(%%di)\n\taddw $4, %%di\n\tloop 1b\n" \
     "3:\n\ttestb $2, %%dl\n\tjz 4f\n\tlodsw %%gs:(%%si), %%ax\n\t" OP "w %%ax, %%fs:(%%di)\n\taddw $2, %%di\n" \
     "4:\n\ttestb $1, %%dl\n\tjz 5f\n\tlodsb %%gs:(%%si), %%al\n\t" OP "b %%al, %%fs:(%%di)\n5:"
@@ -73,7 +75,7 @@ public:
     // doublewords, then the bytes left.
     [[gnu::always_inline]] static void fbFillRow(u16 off, u16 count, u8 value) {
         u16 dwords = u16(count >> 2);
-        asm volatile("pushw %%es\n\tmovw %w4, %%es\n\tcld\n\trep stosl\n\tmovw %w3, %%cx\n\trep stosb\n\tpopw %%es"
+        asm volatile("pushw %%es\n\tmovw %w4, %%es\n\trep stosl\n\tmovw %w3, %%cx\n\trep stosb\n\tpopw %%es"
                      : "+D"(off), "+c"(dwords)
                      : "a"(u32(value) * 0x01010101u), "r"(u16(count & 3)), "r"(u16(0xA000))
                      : "cc", "memory");
@@ -191,7 +193,7 @@ public:
             }
             return;
         }
-        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosl\n\tpopw %%es"
+        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosl\n\tpopw %%es"
                      : "+D"(p.off), "+c"(count) : "a"(value), "r"(p.seg) : "cc", "memory");
     }
 
@@ -237,7 +239,7 @@ public:
 
 private:
     static void fillWords(u16 seg, u16 off, u16 count, u16 value) {
-        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep stosw\n\tpopw %%es"
+        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosw\n\tpopw %%es"
                      : "+D"(off), "+c"(count) : "a"(value), "r"(seg) : "cc", "memory");
     }
     static void video(u16 ax, u16 bx, u16 dx) {
