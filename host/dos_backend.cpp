@@ -113,15 +113,23 @@ constexpr u16 kSpareSegment = 0xF5F5;
 
 class DosBackend final : public Backend {
 public:
-    explicit DosBackend(DriverImage image) : image_(std::move(image)) {}
+    explicit DosBackend(DriverImage image) : image_(std::move(image)) {
+        const char* profile = std::getenv("GMDRV_DOS_PROFILE");
+        if (profile && *profile) {
+            profilePath_ = profile;
+            profile_.assign(0x10000, 0);
+            counting_ = true;
+        }
+    }
     ~DosBackend() override {
         if (uc_) uc_close(uc_);
+        writeProfile();
     }
     DosBackend(const DosBackend&) = delete;
     DosBackend& operator=(const DosBackend&) = delete;
 
     const char* name() const override { return "dos"; }
-    void setCountingInstructions(bool on) override { counting_ = on; }
+    void setCountingInstructions(bool on) override { counting_ = on || !profile_.empty(); }
     u64 instructionsExecuted() const override { return executed_; }
     const DriverImage& image() const override { return image_; }
     void setBlockHook(void (*hook)(u32)) override { blockHook_ = hook; }
@@ -144,6 +152,7 @@ public:
         put(UC_X86_REG_GS, kSpareSegment);
         put(UC_X86_REG_EFLAGS, kAlwaysOneFlag | (pc.interruptsEnabled() ? kInterruptFlag : 0));
         stackBase_ = sim::linear(r.ss, 0);
+        imageBase_ = sim::linear(r.cs, 0);
 
         // Unicorn takes the start as a linear address and derives IP from
         // it and the CS just written; it stops before the instruction at the
@@ -201,7 +210,29 @@ private:
     void countInstructions(bool on) {
         switchHook(codeHook_, UC_HOOK_CODE, reinterpret_cast<void*>(&DosBackend::onCode), on);
     }
-    static void onCode(uc_engine*, u64, u32, void* self) { ++static_cast<DosBackend*>(self)->executed_; }
+    static void onCode(uc_engine*, u64 address, u32, void* self) {
+        auto* b = static_cast<DosBackend*>(self);
+        ++b->executed_;
+        if (b->profile_.empty()) return;
+        const u64 offset = address - b->imageBase_;
+        if (offset < b->profile_.size()) ++b->profile_[offset];
+    }
+
+    // GMDRV_DOS_PROFILE names a file that receives, when the back end goes,
+    // the instructions executed at each offset of the driver's segment: one
+    // "offset count" line (hexadecimal, decimal) for each that ran.
+    // tools/dos_profile.py sums them by routine.
+    void writeProfile() const {
+        if (profile_.empty()) return;
+        std::FILE* out = std::fopen(profilePath_.c_str(), "w");
+        if (!out) {
+            std::fprintf(stderr, "gmdrv: GMDRV_DOS_PROFILE: cannot write %s\n", profilePath_.c_str());
+            return;
+        }
+        for (std::size_t i = 0; i < profile_.size(); ++i)
+            if (profile_[i]) std::fprintf(out, "%04zX %llu\n", i, static_cast<unsigned long long>(profile_[i]));
+        std::fclose(out);
+    }
 
     void watchBlocks() {
         switchHook(blockHookId_, UC_HOOK_BLOCK, reinterpret_cast<void*>(&DosBackend::onBlock), blockHook_ != nullptr);
@@ -365,6 +396,9 @@ private:
     uc_hook blockHookId_ = 0;
     u64 executed_ = 0;
     u32 stackBase_ = 0;  // the caller's stack segment, as linear address
+    u32 imageBase_ = 0;  // the driver's segment, as linear address
+    std::string profilePath_;
+    std::vector<u64> profile_;  // instructions a segment offset, while profiling
 };
 
 // Where the image is looked for when GMDRV_DOS_IMAGE names none, first to
