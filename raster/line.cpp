@@ -167,22 +167,23 @@ void swapEnds(i32& x1, i32& y1, i32& x2, i32& y2) {
 // A Bresenham walk from the left end (dx >= dy) or the upper end. A line
 // with an end off the screen enters the walk at its first step on the screen,
 // in the state (decision value, minor position, dash phase) that the whole
-// walk reaches there, and leaves it at its last.
-template <bool Dashed>
-void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
+// walk reaches there, and leaves it at its last. False when no step lands
+// on the screen. Shared by the plain and the dashed line: it runs once a
+// line, and apart it keeps one copy of itself in the image.
+[[gnu::noinline]] bool enterWalk(i32 x1, i32 y1, i32 x2, i32 y2, bool dashed, Stepper& w, bool& columns) {
     const i32 dx = absDiff(x1, x2), dy = absDiff(y1, y2);
-    const bool columns = dx >= dy && (Dashed || dx > dy);
+    columns = dx >= dy && (dashed || dx > dy);
     if (columns ? x1 > x2 : y1 > y2) swapEnds(x1, y1, x2, y2);
     const i32 dMajor = columns ? dx : dy, dMinor = columns ? dy : dx;
     const bool minorBack = columns ? y1 > y2 : x1 > x2;
-    Stepper w{{}, 2 * dMinor - dMajor, 2 * dMinor, 2 * dMinor - 2 * dMajor, u16(dMajor + 1), 0, minorBack};
+    w = Stepper{{}, 2 * dMinor - dMajor, 2 * dMinor, 2 * dMinor - 2 * dMajor, u16(dMajor + 1), 0, minorBack};
     if (!inside(x1, y1) || !inside(x2, y2)) {
         const Walk walk{dMajor, dMajor, dMinor};
         const i32 s = minorBack ? -1 : 1;
         i32 &major = columns ? x1 : y1, &minor = columns ? y1 : x1;
         i32 first, last;
         if (!walk.visible(major, columns ? devMaxX : devMaxY, minor, columns ? devMaxY : devMaxX, s, first, last))
-            return;
+            return false;
         w.e = walk.decision(u32(first));
         minor += s * i32(walk.minorSteps(u32(first)));
         major += first;
@@ -190,7 +191,14 @@ void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
         w.phase = u8(first);
     }
     w.p = framePos(u16(x1), u16(y1));
-    step<Dashed>(d, w, columns);
+    return true;
+}
+
+template <bool Dashed>
+void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
+    Stepper w;
+    bool columns;
+    if (enterWalk(x1, y1, x2, y2, Dashed, w, columns)) step<Dashed>(d, w, columns);
 }
 
 // The pixels x1 ... x2 of row y, cut to the screen (the words as signed).
