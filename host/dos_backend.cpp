@@ -32,7 +32,7 @@ constexpr u32 kWindowSize = 0x10000;
 constexpr u32 kAboveWindow = kWindowBase + kWindowSize;
 constexpr u32 kReturnAddress = sim::linear(kReturnSeg, 0);
 
-constexpr u64 kCarryFlag = 0x0001, kAlwaysOneFlag = 0x0002, kInterruptFlag = 0x0200;
+constexpr u64 kCarryFlag = 0x0001, kAlwaysOneFlag = 0x0002, kInterruptFlag = 0x0200, kDirectionFlag = 0x0400;
 constexpr u8 kHlt = 0xF4;
 
 std::string hex(u64 v, int digits) {
@@ -150,7 +150,8 @@ public:
         for (const SegmentRegister& s : kSegments) put(s.reg, r.*s.field);
         put(UC_X86_REG_FS, kSpareSegment);
         put(UC_X86_REG_GS, kSpareSegment);
-        put(UC_X86_REG_EFLAGS, kAlwaysOneFlag | (pc.interruptsEnabled() ? kInterruptFlag : 0));
+        put(UC_X86_REG_EFLAGS, kAlwaysOneFlag | (pc.interruptsEnabled() ? kInterruptFlag : 0) |
+                                   (pc.directionDown() ? kDirectionFlag : 0));
         stackBase_ = sim::linear(r.ss, 0);
         imageBase_ = sim::linear(r.cs, 0);
 
@@ -167,7 +168,9 @@ public:
         for (const SegmentRegister& s : kSegments) r.*s.field = u16(get(s.reg));
         const u64 eip = get(UC_X86_REG_EIP);
         r.ip = u16(eip);
-        pc.setInterruptsEnabled(get(UC_X86_REG_EFLAGS) & kInterruptFlag);
+        const u64 flags = get(UC_X86_REG_EFLAGS);
+        pc.setInterruptsEnabled(flags & kInterruptFlag);
+        pc.setDirectionDown(flags & kDirectionFlag);
 
         if (!failure_.empty()) return failure_;
         if (err == UC_ERR_INSN_INVALID) return "invalid instruction at " + at(r.cs, r.ip);

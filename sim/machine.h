@@ -179,6 +179,11 @@ public:
         interruptsEnabled_ = on;
     }
     bool interruptsEnabled() const { return interruptsEnabled_; }
+    // The caller's direction flag: the emulator starts each call with it and
+    // brings back what the driver leaves. Compiled code assumes it clear, so
+    // the driver clears it on entry; the native build has none.
+    void setDirectionDown(bool on) { directionDown_ = on; }
+    bool directionDown() const { return directionDown_; }
     InterruptRecord& interruptRecord() { return interrupts_; }
 
     // DOS memory: the arena of memory control blocks.
@@ -248,6 +253,7 @@ private:
     Guard guard_;
     Guard readGuard_;
     bool interruptsEnabled_ = true;
+    bool directionDown_ = false;
     InterruptRecord interrupts_;
     u16 arenaFirst_ = 0;
     // The driver's blocks, listed again after any change to the arena.

@@ -284,18 +284,24 @@ TEST_F(Emulator, ServicesWorkOnTheMachine) {
     }
 }
 
-TEST_F(Emulator, InterruptFlagGoesInAndComesBack) {
+TEST_F(Emulator, InterruptAndDirectionFlagsGoInAndComeBack) {
     // pushf, pop ax, then the instruction of the case, retf.
+    constexpr u16 kIf = 0x0200, kDf = 0x0400;
     struct Case {
         const char* name;
-        bool enabledBefore;
+        u16 flag;
+        bool before;
         std::optional<u8> instruction;
-        bool enabledAfter;
+        bool after;
     } cases[] = {
-        {"cli", true, 0xFA, false},
-        {"sti", false, 0xFB, true},
-        {"left alone, enabled", true, std::nullopt, true},
-        {"left alone, disabled", false, std::nullopt, false},
+        {"cli", kIf, true, 0xFA, false},
+        {"sti", kIf, false, 0xFB, true},
+        {"IF left alone, set", kIf, true, std::nullopt, true},
+        {"IF left alone, clear", kIf, false, std::nullopt, false},
+        {"cld", kDf, true, 0xFC, false},
+        {"std", kDf, false, 0xFD, true},
+        {"DF left alone, set", kDf, true, std::nullopt, true},
+        {"DF left alone, clear", kDf, false, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,10 +309,12 @@ TEST_F(Emulator, InterruptFlagGoesInAndComesBack) {
         if (c.instruction) routine.push_back(*c.instruction);
         routine.push_back(0xCB);  // retf
         auto h = loaded(routine, kGetScale);
-        h->pc().setInterruptsEnabled(c.enabledBefore);
+        sim::Machine& pc = h->pc();
+        if (c.flag == kIf) pc.setInterruptsEnabled(c.before);
+        else pc.setDirectionDown(c.before);
         const u16 flags = h->call(kGetScale, {}).ax;
-        EXPECT_EQ((flags & 0x0200) != 0, c.enabledBefore) << "IF as the call began";
-        EXPECT_EQ(h->pc().interruptsEnabled(), c.enabledAfter);
+        EXPECT_EQ((flags & c.flag) != 0, c.before) << "as the call began";
+        EXPECT_EQ(c.flag == kIf ? pc.interruptsEnabled() : pc.directionDown(), c.after);
     }
 }
 

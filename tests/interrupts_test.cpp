@@ -2,7 +2,11 @@
 // OrMode that opening runs) clears it, around its one store, with no port
 // write or service call while it is clear, and every entry returns with it
 // set. The emulator sees the image's cli and sti; the native build's
-// disableInterrupts and enableInterrupts reach the machine.
+// disableInterrupts and enableInterrupts reach the machine. And the
+// direction flag: whatever the caller leaves in it, every entry does the
+// same.
+#include <algorithm>
+
 #include "tests/support/backends.h"
 
 namespace {
@@ -37,9 +41,10 @@ const EntryCall kCalls[] = {
     {49, {0, 0, 100, 100}, 0}, {50, {}, 0}, {51, {0, 4}, 0}, {47, {}, 1}, {3, {}, 0}, {1, {}, 0},
 };
 
-TEST_P(Interrupts, OnlyTheWriteModeSwitchClearsThemAroundItsOneStore) {
-    auto h = fresh();
-    const bool emulated = GetParam() == "dos";
+// Calls every entry of kCalls in order, with around(call, make) around each:
+// make() makes the call.
+template <class Around>
+void callEveryEntry(host::Host& h, Around around) {
     for (const EntryCall& c : kCalls) {
         const host::EntryInfo& e = host::kEntries[c.slot];
         SCOPED_TRACE(std::string(e.name));
@@ -56,24 +61,32 @@ TEST_P(Interrupts, OnlyTheWriteModeSwitchClearsThemAroundItsOneStore) {
             case host::Arg::OutByte:
             case host::Arg::OutWord:
             case host::Arg::OutInfo: {
-                const host::Cell cell{h->alloc(6), 6};
+                const host::Cell cell{h.alloc(6), 6};
                 cells.push_back(cell);
                 pointer(cell.at);
                 break;
             }
-            case host::Arg::Text: pointer(h->putText("Ab")); break;
-            case host::Arg::TextZ: pointer(h->putTextZ("Ab")); break;
+            case host::Arg::Text: pointer(h.putText("Ab")); break;
+            case host::Arg::TextZ: pointer(h.putTextZ("Ab")); break;
             case host::Arg::Data: {
                 const u16 data[] = {300, 300, 1, 0, 0xF0F0, 0x0F0F, 0xAAAA, 0x5555};
-                pointer(h->putWords(data));
+                pointer(h.putWords(data));
                 break;
             }
             }
         }
         ASSERT_EQ(w, c.words.size()) << "the table's words";
+        around(c, [&] { h.call(c.slot, words, cells); });
+        h.releaseArguments();
+    }
+}
+
+TEST_P(Interrupts, OnlyTheWriteModeSwitchClearsThemAroundItsOneStore) {
+    auto h = fresh();
+    const bool emulated = GetParam() == "dos";
+    callEveryEntry(*h, [&](const EntryCall& c, auto make) {
         h->pc().interruptRecord() = {};
-        h->call(c.slot, words, cells);
-        h->releaseArguments();
+        make();
         const sim::Machine::InterruptRecord& r = h->pc().interruptRecord();
         EXPECT_TRUE(h->pc().interruptsEnabled()) << "set again on return";
         EXPECT_EQ(r.cleared, c.clears);
@@ -81,7 +94,23 @@ TEST_P(Interrupts, OnlyTheWriteModeSwitchClearsThemAroundItsOneStore) {
         // The emulator sees the mode's store; the native build keeps its
         // state outside the machine and stores nothing there while clear.
         EXPECT_EQ(r.stores, emulated ? c.clears : 0u) << "stores while clear";
-    }
+    });
+}
+
+// The string moves and stores of the image count on the direction flag
+// being clear, which the entry path sees to: a caller that leaves it set
+// gets the same memory and display memory from every entry.
+TEST_P(Interrupts, TheDirectionFlagTheCallerLeavesChangesNothing) {
+    auto up = fresh(), down = fresh();
+    callEveryEntry(*up, [](const EntryCall&, auto make) { make(); });
+    callEveryEntry(*down, [&](const EntryCall&, auto make) {
+        down->pc().setDirectionDown(true);
+        make();
+    });
+    const sim::Machine &a = up->pc(), &b = down->pc();
+    EXPECT_TRUE(std::equal(a.ram(), a.ram() + sim::kMemorySize, b.ram())) << "memory";
+    EXPECT_TRUE(std::equal(a.adapter().vram(), a.adapter().vram() + sim::Adapter::kDisplayBytes, b.adapter().vram()))
+        << "display memory";
 }
 
 TEST_P(Interrupts, TheSwitchSetsThemWhateverTheCallerLeft) {
