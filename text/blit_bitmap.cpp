@@ -35,10 +35,11 @@ struct Blocks {
 };
 
 // ...one that starts within a byte goes byte by byte, each shifted across
-// two frame bytes, and so does one whose source may overlap the window:
-// each byte read before the write that follows it.
-// The last two source bytes stand in acc, the newer low; the frame byte
-// takes the eight bits that the shift right by s leaves in its low byte.
+// two frame bytes, and so does one whose source may overlap the window or
+// leave its segment (shifted by 0): each byte read before the write that
+// follows it. The last two source bytes stand in acc, the newer low; the
+// frame byte takes the eight bits that the shift right by s leaves in its
+// low byte.
 template <class Op>
 void shiftedRow(Platform& io, u16 off, FarPtr src, const RowSpan& r) {
     u16 acc = r.j0 ? io.farRead8({u16(src.off + r.j0 - 1), src.seg}) : 0;
@@ -51,12 +52,7 @@ void shiftedRow(Platform& io, u16 off, FarPtr src, const RowSpan& r) {
     if (j != r.j1) Op::byte(io, u16(off + j), u8(acc << (8 - r.s)));
 }
 
-template <class Op>
-void byteRow(Platform& io, u16 off, FarPtr src, const RowSpan& r) {
-    for (u16 j = r.j0; j != r.j1; ++j) Op::byte(io, u16(off + j), io.farRead8({u16(src.off + j), src.seg}));
-}
-
-// Those rows are called, one routine for every mode and kind.
+// Those rows are called, one routine for each mode.
 struct CalledRows {
     void (*fn)(Platform&, u16, FarPtr, const RowSpan&);
     const RowSpan& r;
@@ -141,9 +137,7 @@ void BlitBitmap(Driver& d, FarPtr bits, i32 n, i32 bytes, i32 stride, i32 devX, 
         else combineRows(d, Blocks<InvertPixels>{n}, start, u16(stride), rows, at, row, eachRow);
         return;
     }
-    const CalledRows called = {s ? set ? shiftedRow<SetPixels> : shiftedRow<InvertPixels>
-                                 : set ? byteRow<SetPixels> : byteRow<InvertPixels>,
-                               r};
+    const CalledRows called = {set ? shiftedRow<SetPixels> : shiftedRow<InvertPixels>, r};
     combineRows(d, called, first, u16(stride), rows, column, row, eachRow);
 }
 
