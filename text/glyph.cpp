@@ -22,15 +22,22 @@ CellColumns columnsOf(i16 devX) {
     return {bx, s, bx >= 0 && bx < i16(kRowBytes), s != 0 && bx + 1 >= 0 && bx + 1 < i16(kRowBytes)};
 }
 
+// One byte combined by the write mode: cells cut by the screen's edges are
+// few, so their bytes take the mode as it stands rather than a copy of the
+// rows for each.
+void combine(Driver& d, u16 off, u8 m) {
+    if (d.mode.clear) SetPixels::byte(d.io, off, m);
+    else InvertPixels::byte(d.io, off, m);
+}
+
 // Rows kLow to kHigh of a cell (glyph rows 0 to 7, row 8 blank, the bar on
 // 9) from row's up, each cut to the columns on the screen.
-template <class Op>
 void clippedRows(Driver& d, FrameCursor row, const CellColumns& c, const u8* glyph, u8 kLow, u8 kHigh) {
     for (u8 k = kLow;; ++k) {
         const u8 bits = k < 8 ? glyph[k] : k == kBarRow ? 0xFF : 0;
         const u16 off = u16(row.offset + c.bx);
-        if (c.first) Op::byte(d.io, off, u8(bits >> c.s));
-        if (c.second) Op::byte(d.io, u16(off + 1), u8(bits << (8 - c.s)));
+        if (c.first) combine(d, off, u8(bits >> c.s));
+        if (c.second) combine(d, u16(off + 1), u8(bits << (8 - c.s)));
         if (k == kHigh) return;
         RowUp(d, row);
     }
@@ -156,8 +163,7 @@ void DrawGlyph(Driver& d, i16 devX, i16 devY, u8 c) {
     if (kLow > kHigh) return;
     const u8* glyph = &BitmapFont.bytes[8 * (g - kFirstGlyph)];
     const FrameCursor row{PixelAddress(d, 0, u16(devY - kLow)), d.bankShadow};
-    if (d.mode.clear) clippedRows<SetPixels>(d, row, columns, glyph, u8(kLow), u8(kHigh));
-    else clippedRows<InvertPixels>(d, row, columns, glyph, u8(kLow), u8(kHigh));
+    clippedRows(d, row, columns, glyph, u8(kLow), u8(kHigh));
 }
 
 }  // namespace gm
