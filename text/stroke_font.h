@@ -183,9 +183,9 @@ constexpr const u16* strokeList(u8 g, bool alternate) {
 }
 
 // The form the driver draws from, two thirds of the size: each stroke word
-// becomes one byte at the same place, so the indexes stay. A byte names its
-// word in the table of the distinct words, the drawing ones first: 0 ends
-// the list, 1 to kStrokeDraws draw, the bytes above only move.
+// becomes one byte. A byte names its word in the table of the distinct
+// words, the drawing ones first: 0 ends the list, 1 to kStrokeDraws draw,
+// the bytes above only move.
 struct StrokeMove {
     i8 dx, dy;
 };
@@ -224,26 +224,75 @@ inline constexpr StrokeWordSet kStrokeWordSet = collectStrokeWords();
 inline constexpr u16 kStrokeMoves = font_source::kStrokeWordSet.count;
 inline constexpr u8 kStrokeDraws = u8(font_source::kStrokeWordSet.draws);
 
+// The lists are laid out anew, the glyphs in groups of 16 (main 00h to 7Fh,
+// then alternate 00h to 1Fh): a group's lists one after the other from its
+// base, a list its glyphs share stored once in the group, so that a glyph's
+// list lies within 255 bytes of its group's base and one byte names it.
+inline constexpr u8 kStrokeGlyphs = 128 + 32;
+inline constexpr u8 kStrokeGroup = 16;
+
+namespace font_source {
+
+// Word index of the list of glyph slot i (main codes, then alternate ones).
+constexpr u16 slotStart(u16 i) { return i < 128 ? StrokeFont.mainIndex[i] : StrokeFont.altIndex[i - 128]; }
+
+constexpr u16 listLength(u16 start) {
+    u16 n = 1;
+    while (StrokeFont.words[start + n - 1] != 0) ++n;
+    return n;
+}
+
+// The first slot of slot i's group with the same list.
+constexpr u16 firstSharing(u16 i) {
+    u16 j = u16(i - i % kStrokeGroup);
+    while (slotStart(j) != slotStart(i)) ++j;
+    return j;
+}
+
+constexpr u16 groupedLength() {
+    u16 n = 0;
+    for (u16 i = 0; i < kStrokeGlyphs; ++i)
+        if (firstSharing(i) == i) n = u16(n + listLength(slotStart(i)));
+    return n;
+}
+
+}  // namespace font_source
+
+inline constexpr u16 kStrokeCodes = font_source::groupedLength();
+
 struct StrokeCodeTables {
-    u16 mainIndex[128];  // the indexes of StrokeFont
-    u16 altIndex[32];
-    u8 codes[kStrokeWords];
+    u16 groupBase[kStrokeGlyphs / kStrokeGroup];  // where each group's lists begin in codes
+    u8 offset[kStrokeGlyphs];                     // of each glyph's list from its group's base
+    u8 codes[kStrokeCodes];
     StrokeMove moves[kStrokeMoves];  // of codes 1 to kStrokeMoves
 };
 
 namespace font_source {
 
+constexpr u8 moveCode(u16 w) {
+    const StrokeWordSet& set = kStrokeWordSet;
+    u16 k = 0;
+    while (w != 0 && set.word[k] != w) ++k;
+    return w == 0 ? 0 : u8(k + 1);
+}
+
 constexpr StrokeCodeTables buildStrokeCodes() {
     const StrokeWordSet& set = kStrokeWordSet;
     StrokeCodeTables t{};
-    for (u16 i = 0; i < 128; ++i) t.mainIndex[i] = StrokeFont.mainIndex[i];
-    for (u16 i = 0; i < 32; ++i) t.altIndex[i] = StrokeFont.altIndex[i];
     for (u16 k = 0; k < set.count; ++k) t.moves[k] = {i8(strokeDx(set.word[k])), i8(strokeDy(set.word[k]))};
-    for (u16 i = 0; i < kStrokeWords; ++i) {
-        const u16 w = StrokeFont.words[i];
-        u16 k = 0;
-        while (w != 0 && set.word[k] != w) ++k;
-        t.codes[i] = w == 0 ? 0 : u8(k + 1);
+    u16 at = 0;
+    for (u16 i = 0; i < kStrokeGlyphs; ++i) {
+        if (i % kStrokeGroup == 0) t.groupBase[i / kStrokeGroup] = at;
+        const u16 base = t.groupBase[i / kStrokeGroup];
+        const u16 first = firstSharing(i);
+        if (first != i) {
+            t.offset[i] = t.offset[first];
+            continue;
+        }
+        if (at - base > 255) sourceError("a group's lists reach past 255 bytes from its base");
+        t.offset[i] = u8(at - base);
+        const u16 start = slotStart(i), n = listLength(start);
+        for (u16 k = 0; k < n; ++k) t.codes[at++] = moveCode(StrokeFont.words[start + k]);
     }
     return t;
 }
@@ -254,7 +303,8 @@ inline constexpr StrokeCodeTables StrokeCodes = font_source::buildStrokeCodes();
 
 // The stroke list of glyph g as codes.
 constexpr const u8* strokeCodeList(u8 g, bool alternate) {
-    return &StrokeCodes.codes[alternate && g < 32 ? StrokeCodes.altIndex[g] : StrokeCodes.mainIndex[g & 0x7F]];
+    const u8 slot = alternate && g < 32 ? u8(128 + g) : u8(g & 0x7F);
+    return &StrokeCodes.codes[StrokeCodes.groupBase[slot / kStrokeGroup] + StrokeCodes.offset[slot]];
 }
 
 }  // namespace gm
