@@ -85,6 +85,43 @@ inline void RowUp(Driver& d, FrameCursor& c, u16 advanced = 0) {
     d.io.portOut(kPortBank, u8(c.bank | kBankBits));
 }
 
+// Where a walk stands in display memory without writing the bank register
+// as it moves: the window offset of its byte, its bit, and the value the
+// bank register takes for its row (the bank with the bits written beside
+// it). A walk of whole rows leaves the bit 0.
+struct FramePos {
+    u16 off;
+    BitPort bp;
+    u8 port() const { return u8(bp); }
+};
+
+inline FramePos framePos(u16 x, u16 y) {
+    return {u16(rowOffset(y) + (x >> 3)), BitPort(BitMask[x & 7] << 8 | rowBank(y) | kBankBits)};
+}
+
+// The first byte of row y, no bit.
+inline FramePos rowPos(u16 y) { return {rowOffset(y), BitPort(rowBank(y) | kBankBits)}; }
+
+// The bit one pixel to the right, or to the left.
+inline void bitRight(FramePos& p) { Platform::bitRight(p.off, p.bp); }
+inline void bitLeft(FramePos& p) { Platform::bitLeft(p.off, p.bp); }
+
+// One row down or up: the half of the window changes every row, the bank
+// every second row and the row within the quarter every fourth. The bank
+// register is not written here.
+[[gnu::always_inline]] inline void rowDown(FramePos& p) {
+    p.off = u16(p.off + 0x8000);
+    if (p.off >= 0x8000) return;
+    p.bp ^= 0x40;
+    if (!(p.bp & 0x40)) p.off = u16(p.off + kRowBytes);
+}
+[[gnu::always_inline]] inline void rowUp(FramePos& p) {
+    p.off = u16(p.off - 0x8000);
+    if (p.off < 0x8000) return;
+    p.bp ^= 0x40;
+    if (p.bp & 0x40) p.off = u16(p.off - kRowBytes);
+}
+
 // The combine steps, as loops take them: the write mode is read once and
 // the loop runs as its OR copy (SetPixels) or its XOR copy (InvertPixels).
 // ClearPixels is the clear raster's. byte() combines one byte under a mask,

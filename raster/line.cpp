@@ -62,39 +62,6 @@ struct Walk {
     }
 };
 
-// Where a walk stands in display memory: the window offset of its byte, its
-// bit, and the value the bank register takes for its row (the bank with the
-// bits written beside it).
-struct FramePos {
-    u16 off;
-    BitPort bp;
-    u8 port() const { return u8(bp); }
-};
-
-inline FramePos framePos(u16 x, u16 y) {
-    return {u16(rowOffset(y) + (x >> 3)), BitPort(BitMask[x & 7] << 8 | rowBank(y) | kBankBits)};
-}
-
-// The bit one pixel to the right, or to the left.
-inline void bitRight(FramePos& p) { Platform::bitRight(p.off, p.bp); }
-inline void bitLeft(FramePos& p) { Platform::bitLeft(p.off, p.bp); }
-
-// One row down or up: the half of the window changes every row, the bank
-// every second row and the row within the quarter every fourth. The bank
-// register is not written here.
-inline void rowDown(FramePos& p) {
-    p.off = u16(p.off + 0x8000);
-    if (p.off >= 0x8000) return;
-    p.bp ^= 0x40;
-    if (!(p.bp & 0x40)) p.off = u16(p.off + kRowBytes);
-}
-inline void rowUp(FramePos& p) {
-    p.off = u16(p.off - 0x8000);
-    if (p.off < 0x8000) return;
-    p.bp ^= 0x40;
-    if (p.bp & 0x40) p.off = u16(p.off - kRowBytes);
-}
-
 // A Bresenham walk entered at its first pixel on the screen: n pixels (n >= 1)
 // from p, the decision value e, the dash phase. Every pixel writes the bank
 // register with its row's bank, then combines its bit (dashed: only in the

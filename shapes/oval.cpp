@@ -1,6 +1,6 @@
 #include "shapes/oval.h"
 
-#include "raster/raster.h"
+#include "adapter/frame_buffer.h"
 #include "shapes/pen.h"
 
 namespace gm {
@@ -32,35 +32,16 @@ bool OvalSetup(Driver& d, i16 x, i16 y, i16 rx, i16 ry, OvalShape& o) {
     return true;
 }
 
-// Whether v - r and v + r both lie in lo ... hi, for r > 0, in 16 bits.
-static bool reaches(i16 v, i16 r, i16 lo, i16 hi) {
-    return v >= lo && v <= hi && u16(v - lo) >= u16(r) && u16(hi - v) >= u16(r);
-}
+// Whether v - r ... v + r lies within lo ... hi.
+static bool within(i32 v, i32 r, i32 lo, i32 hi) { return v - r >= lo && v + r <= hi; }
 
 DirectDisc DirectDiscOf(const Driver& d, i16 x, i16 y, i16 r) {
     const auto& s = d.st;
-    const bool on = s.scale == 1 && r > 0 && reaches(x, r, s.winXMin, s.winXMax) && reaches(y, r, s.winYMin, s.winYMax);
     // The mapping at scale 1: the offset into the window plus the origin.
-    return {on, u16(x - s.winXMin + s.orgX), u16(y - s.winYMin + s.orgY)};
-}
-
-[[gnu::noinline]] void DirectRowPair(Driver& d, const DirectDisc& disc, i16 x, i16 y, i16 p, i16 q) {
-    // As Line leaves it after the second row.
-    d.st.curX = i16(x + p);
-    d.st.curY = i16(y - q);
-    // The ends go left first as signed device positions, as in the world
-    // path; a row of one pixel is the device pixel there too.
-    u16 a = u16(disc.x - p), b = u16(disc.x + p);
-    if (i16(a) > i16(b)) {
-        const u16 t = a;
-        a = b;
-        b = t;
-    }
-    u16 row = u16(disc.y + q);
-    for (u8 n = 0; n < 2; ++n, row = u16(disc.y - q)) {
-        if (p == 0) DevicePixel(d, a, row);
-        else DeviceSpan(d, a, b, row);
-    }
+    const u16 dx = u16(x - s.winXMin + s.orgX), dy = u16(y - s.winYMin + s.orgY);
+    const bool on = s.scale == 1 && r > 0 && within(x, r, s.winXMin, s.winXMax) && within(y, r, s.winYMin, s.winYMax) &&
+                    within(i16(dx), r, 0, devMaxX) && within(i16(dy), r, 0, devMaxY);
+    return {on, dx, dy};
 }
 
 void Oval(Driver& d, i16 x, i16 y, i16 rx, i16 ry, u8 filled) {

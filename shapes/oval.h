@@ -49,19 +49,19 @@ struct Midpoint {
     }
 };
 
-// A filled circle whose every row maps to the device unchanged (scale 1,
-// the whole disc inside the window, a positive radius): its centre on the
-// device. Its rows then go straight to the row routine, with the pixels,
-// the position and the port writes that Line gives them.
+// A filled circle whose every row maps to the screen unchanged (scale 1,
+// the whole disc inside the window and on the screen, a positive radius):
+// its centre on the device. Its rows then skip the world path, with the
+// pixels, the position and the port writes that Line gives them.
 struct DirectDisc {
     bool on;
     u16 x, y;
 };
 DirectDisc DirectDiscOf(const Driver& d, i16 x, i16 y, i16 r);
 
-// The rows (x - p ... x + p, y + q) and (x - p ... x + p, y - q) of a direct
-// disc, as Line draws them there.
-void DirectRowPair(Driver& d, const DirectDisc& disc, i16 x, i16 y, i16 p, i16 q);
+// The direct disc around (x, y) of radius r (shapes/disc.cpp): the rows
+// CircleFill draws, in its order, as Line draws them there.
+void DirectDiscFill(Driver& d, const DirectDisc& disc, i16 x, i16 y, i16 r);
 
 // The drawing steps, written once for any pen (shapes/pen.h).
 
@@ -106,10 +106,10 @@ void OvalOutline(Driver& d, Pen& pen, i16 x, i16 y, const OvalShape& o) {
 // world units of the scale so that the disc keeps its device size.
 template <class Pen>
 void CircleFill(Driver& d, Pen& pen, i16 x, i16 y, i16 r) {
-    const u16 s = d.st.scale;
     const DirectDisc disc = pen.directDisc(x, y, r);
+    if (disc.on) return DirectDiscFill(d, disc, x, y, r);
+    const u16 s = d.st.scale;
     auto pair = [&](i16 p, i16 q) {
-        if (disc.on) return DirectRowPair(d, disc, x, y, p, q);
         if (s != 1) {
             p = i16(p * s);
             q = i16(q * s);

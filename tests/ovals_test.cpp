@@ -212,61 +212,112 @@ struct CircleCase {
     bool xorMode;
     i16 winX1, winY1, winX2, winY2, orgX, orgY;
     i16 x, y, r;
+    bool direct;  // whether the disc's rows skip the world path
+};
+
+// A driver in the case's window and scale, on a machine of its own.
+struct CaseDriver {
+    sim::Machine pc;
+    gm::Driver d;
+    explicit CaseDriver(const CircleCase& c) {
+        d.io.pc = &pc;
+        d.st.scale = c.scale;
+        d.st.winXMin = c.winX1, d.st.winYMin = c.winY1, d.st.winXMax = c.winX2, d.st.winYMax = c.winY2;
+        d.st.orgX = c.orgX, d.st.orgY = c.orgY;
+    }
 };
 
 // The lines of Oval(x, y, r, r, 1) in the case's window and scale.
 std::vector<std::array<i16, 4>> circleLines(const CircleCase& c) {
-    sim::Machine pc;
-    gm::Driver d;
-    d.io.pc = &pc;
-    d.st.scale = c.scale;
-    d.st.winXMin = c.winX1, d.st.winYMin = c.winY1, d.st.winXMax = c.winX2, d.st.winYMax = c.winY2;
-    d.st.orgX = c.orgX, d.st.orgY = c.orgY;
+    CaseDriver cd(c);
     RowPen pen;
-    gm::DrawOval(d, pen, c.x, c.y, c.r, c.r, 1);
+    gm::DrawOval(cd.d, pen, c.x, c.y, c.r, c.r, 1);
     return pen.lines;
 }
 
-// Where a disc's rows map to the device unchanged they skip the world path:
-// the screen, the bank-register writes in their order and the position are
-// still those of drawing each row with Line, for discs inside the window,
-// touching its edges, cut by it, and at scales above 1.
+// Draws the case's disc on one host and its rows by Line on the other, both
+// from the same noisy screen: the screen, the bank-register writes in their
+// order and the position each leaves must be the same.
+void expectItsRowsDrawnByLine(host::Host& disc, host::Host& reference, const CircleCase& c) {
+    CaseDriver cd(c);
+    ASSERT_EQ(gm::DirectDiscOf(cd.d, c.x, c.y, c.r).on, c.direct);
+    for (auto* h : {&disc, &reference}) {
+        h->setScale(c.scale);
+        h->setWindow(c.winX1, c.winY1, c.winX2, c.winY2);
+        h->setOrigin(c.orgX, c.orgY);
+        testing_support::noiseScreen(*h, unsigned(c.x * 7 + c.y * 3 + c.r));
+        if (c.xorMode) h->xorMode();
+        else h->orMode();
+        testing_support::traceFromNow(h->pc().trace());
+    }
+    disc.oval(c.x, c.y, c.r, c.r, 1);
+    const auto lines = circleLines(c);
+    ASSERT_FALSE(lines.empty());
+    for (const auto& l : lines) reference.line(l[0], l[1], l[2], l[3]);
+    EXPECT_EQ(testing_support::traceLines(disc.pc().trace()), testing_support::traceLines(reference.pc().trace()));
+    // A pixel at the position each leaves, where the window holds it.
+    for (auto* h : {&disc, &reference}) h->lineRel(0, 0);
+    EXPECT_EQ(testing_support::displayMismatch(disc, testing_support::displayMemory(reference)), "");
+}
+
+// Where a disc's rows map to the screen unchanged they skip the world path:
+// the same as drawing each row with Line, for discs inside the window,
+// touching its edges; those cut by the window or the screen, and those at
+// scales above 1, still take the world path.
 TEST_P(Ovals, FilledCircleIsItsRowsDrawnByLine) {
     const CircleCase cases[] = {
-        {"the primitives' circle", 1, false, 0, 0, 719, 695, 0, 0, 360, 348, 200},
-        {"the same in XOR", 1, true, 0, 0, 719, 695, 0, 0, 360, 348, 200},
-        {"across both banks' rows, small", 1, true, 0, 0, 719, 695, 0, 0, 17, 9, 8},
-        {"radius 1", 1, false, 0, 0, 719, 695, 0, 0, 40, 40, 1},
-        {"touching all four edges", 1, true, 0, 0, 719, 695, 0, 0, 347, 347, 347},
-        {"one past the left edge", 1, false, 10, 0, 719, 695, 10, 0, 30, 100, 21},
-        {"cut by the top and the left", 1, true, 0, 0, 719, 695, 0, 0, 5, 3, 40},
-        {"cut by the right and the bottom", 1, false, 0, 0, 719, 695, 0, 0, 700, 690, 60},
-        {"a window moved, with an origin", 1, true, -300, 200, 99, 599, 200, 150, -100, 400, 120},
-        {"a window smaller than the circle", 1, false, 100, 100, 300, 200, 100, 100, 200, 150, 90},
-        {"negative radius", 1, false, 0, 0, 719, 695, 0, 0, 300, 300, -6},
-        {"scale 2", 2, false, 0, 0, 1439, 1391, 0, 0, 700, 700, 100},
-        {"scale 3, XOR, cut", 3, true, 0, 0, 2159, 2087, 0, 0, 60, 100, 50},
+        {"the primitives' circle", 1, false, 0, 0, 719, 695, 0, 0, 360, 348, 200, true},
+        {"the same in XOR", 1, true, 0, 0, 719, 695, 0, 0, 360, 348, 200, true},
+        {"across both banks' rows, small", 1, true, 0, 0, 719, 695, 0, 0, 17, 9, 8, true},
+        {"radius 1", 1, false, 0, 0, 719, 695, 0, 0, 40, 40, 1, true},
+        {"touching all four edges", 1, true, 0, 0, 719, 695, 0, 0, 347, 347, 347, true},
+        {"touching the screen's left and top edges", 1, false, 0, 0, 719, 695, 0, 0, 30, 30, 30, true},
+        {"touching the screen's right and bottom edges", 1, true, 0, 0, 719, 695, 0, 0, 689, 665, 30, true},
+        {"one past the left edge", 1, false, 10, 0, 719, 695, 10, 0, 30, 100, 21, false},
+        {"cut by the top and the left", 1, true, 0, 0, 719, 695, 0, 0, 5, 3, 40, false},
+        {"cut by the right and the bottom", 1, false, 0, 0, 719, 695, 0, 0, 700, 690, 60, false},
+        {"a window moved, with an origin", 1, true, -300, 200, 99, 599, 200, 150, -100, 400, 120, true},
+        {"a window smaller than the circle", 1, false, 100, 100, 300, 200, 100, 100, 200, 150, 90, false},
+        {"in a window wider than the screen, past its right edge", 1, true, 0, 0, 1439, 695, 0, 0, 715, 300, 20,
+         false},
+        {"in the window, moved past the screen's left edge by the origin", 1, false, 0, 0, 719, 695, -20, 0, 25, 100,
+         10, false},
+        {"in the window, moved past the screen's bottom by the origin", 1, true, 0, 0, 719, 695, 0, 30, 300, 660, 10,
+         false},
+        {"negative radius", 1, false, 0, 0, 719, 695, 0, 0, 300, 300, -6, false},
+        {"scale 2", 2, false, 0, 0, 1439, 1391, 0, 0, 700, 700, 100, false},
+        {"scale 3, XOR, cut", 3, true, 0, 0, 2159, 2087, 0, 0, 60, 100, 50, false},
     };
+    auto disc = fresh(), reference = fresh();
+    for (auto* h : {disc.get(), reference.get()}) h->openDisplay(4);
     for (const CircleCase& c : cases) {
         SCOPED_TRACE(c.what);
-        auto disc = fresh(), reference = fresh();
-        for (auto* h : {disc.get(), reference.get()}) {
-            h->openDisplay(4);
-            h->setScale(c.scale);
-            h->setWindow(c.winX1, c.winY1, c.winX2, c.winY2);
-            h->setOrigin(c.orgX, c.orgY);
-            testing_support::noiseScreen(*h, 3);
-            if (c.xorMode) h->xorMode();
-            testing_support::traceFromNow(h->pc().trace());
+        expectItsRowsDrawnByLine(*disc, *reference, c);
+    }
+}
+
+// The direct discs over every place of the centre in its byte and among the
+// four interleaved rows, for small radii (odd and even, where the pairs at a
+// and at b meet differently) and large ones, in both write modes.
+TEST_P(Ovals, DirectDiscsAtEveryBitAndRowPhase) {
+    auto disc = fresh(), reference = fresh();
+    for (auto* h : {disc.get(), reference.get()}) h->openDisplay(4);
+    for (i16 r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 200, 347}) {
+        // The leftmost and topmost centres whose disc is on the screen, past
+        // a whole byte and a whole quarter row.
+        const i16 x0 = i16((r + 7) & ~7), y0 = i16((r + 3) & ~3);
+        for (i16 dy = 0; dy < 4; ++dy) {
+            for (i16 dx = 0; dx < 8; ++dx) {
+                const i16 x = i16(x0 + dx), y = r == 347 ? i16(347 + (dy & 1)) : i16(y0 + dy);
+                if (r == 347 && dy > 1) continue;  // only rows 347 and 348 hold its centre
+                for (bool xorMode : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "r " << r << " at " << x << "," << y << (xorMode ? " XOR" : ""));
+                    expectItsRowsDrawnByLine(*disc, *reference,
+                                             {"", 1, xorMode, 0, 0, 719, 695, 0, 0, x, y, r, true});
+                    if (HasFatalFailure() || HasNonfatalFailure()) return;
+                }
+            }
         }
-        disc->oval(c.x, c.y, c.r, c.r, 1);
-        const auto lines = circleLines(c);
-        ASSERT_FALSE(lines.empty());
-        for (const auto& l : lines) reference->line(l[0], l[1], l[2], l[3]);
-        EXPECT_EQ(testing_support::traceLines(disc->pc().trace()), testing_support::traceLines(reference->pc().trace()));
-        // A pixel at the position each leaves, where the window holds it.
-        for (auto* h : {disc.get(), reference.get()}) h->lineRel(0, 0);
-        EXPECT_EQ(testing_support::displayMismatch(*disc, testing_support::displayMemory(*reference)), "");
     }
 }
 

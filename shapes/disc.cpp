@@ -1,0 +1,80 @@
+// The direct disc's raster: CircleFill's rows in CircleFill's order, each
+// as the row routine draws it (the bank register written once a row, a row
+// of one pixel as the device pixel), with the write mode taken once, each
+// pair's bytes worked out once for its two rows, and the four rows the walk
+// moves along (y + a, y - a, y + b, y - b) stepped rather than computed.
+#include "adapter/frame_buffer.h"
+#include "raster/runs.h"
+#include "shapes/oval.h"
+
+namespace gm {
+
+namespace {
+
+// The pixels x - p ... x + p of a row: the byte of the first, and the bytes
+// from it on.
+struct PairBytes {
+    u16 first;
+    RowBytes r;
+};
+
+[[gnu::noinline]] PairBytes pairBytes(u16 x, i16 p) {
+    const u16 x1 = u16(x - p), x2 = u16(x + p);
+    return {u16(x1 >> 3), rowBytes(x1, x2)};
+}
+
+// The first byte of row y, kept out of line: a disc looks up three.
+[[gnu::noinline]] FramePos firstByte(u16 y) { return rowPos(y); }
+
+// The rows c[0] and c[1], in that order, with the pixels of w: the bank
+// register written for each, then the row routine from the row's first byte.
+template <class Op>
+[[gnu::noinline]] void pairRows(Platform& io, const FramePos* c, const PairBytes& w) {
+    for (u8 k = 0; k < 2; ++k) {
+        io.portOut(kPortBank, c[k].port());
+        CombineRow<Op>(io, u16(c[k].off + w.first), w.r);
+    }
+}
+
+}  // namespace
+
+// The midpoint walk of CircleFill: each step draws the pair at a (rows
+// y + a, then y - a, b wide) and, when b falls, the pair at b after it (rows
+// y + b, then y - b, a wide). The four rows are stepped a row at a time as a
+// and b move, and the bytes of the rows y +- a are worked out again only
+// where b falls. One walk for both write modes: the pair routine of the mode
+// is taken once.
+[[gnu::noinline]] void DirectDiscFill(Driver& d, const DirectDisc& disc, i16 x, i16 y, i16 r) {
+    void (*const rows)(Platform&, const FramePos*, const PairBytes&) =
+        d.mode.clear ? pairRows<SetPixels> : pairRows<InvertPixels>;
+    Midpoint m(r);
+    // y + a, y - a, y + b, y - b
+    const FramePos centre = firstByte(disc.y);
+    FramePos at[4] = {centre, centre, firstByte(u16(disc.y + r)), firstByte(u16(disc.y - r))};
+    PairBytes wide = pairBytes(disc.x, r);  // the rows y +- a, b wide
+    for (;;) {
+        rows(d.io, &at[0], wide);
+        if (m.a == m.b) break;
+        if (!m.along()) {
+            rows(d.io, &at[2], pairBytes(disc.x, m.a));
+            m.down();
+            rowUp(at[2]);
+            rowDown(at[3]);
+            wide = pairBytes(disc.x, m.b);
+        }
+        m.a = i16(m.a + 1);
+        rowDown(at[0]);
+        rowUp(at[1]);
+        if (m.a > m.b) break;
+    }
+    // The last pair: at a where the walk ended at a == b. Past b only after
+    // a step in which b fell, with a one short of b: the pair at b before it.
+    const bool past = m.a > m.b;
+    const i16 p = past ? i16(m.a - 1) : m.a, q = past ? i16(m.b + 1) : m.a;
+    // As Line leaves them after the last row, y - q.
+    d.st.curX = i16(x + p);
+    d.st.curY = i16(y - q);
+    d.bankShadow = rowBank(u16(disc.y - q));
+}
+
+}  // namespace gm
