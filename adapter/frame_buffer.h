@@ -109,18 +109,8 @@ inline void bitLeft(FramePos& p) { Platform::bitLeft(p.off, p.bp); }
 // One row down or up: the half of the window changes every row, the bank
 // every second row and the row within the quarter every fourth. The bank
 // register is not written here.
-[[gnu::always_inline]] inline void rowDown(FramePos& p) {
-    p.off = u16(p.off + 0x8000);
-    if (p.off >= 0x8000) return;
-    p.bp ^= 0x40;
-    if (!(p.bp & 0x40)) p.off = u16(p.off + kRowBytes);
-}
-[[gnu::always_inline]] inline void rowUp(FramePos& p) {
-    p.off = u16(p.off - 0x8000);
-    if (p.off < 0x8000) return;
-    p.bp ^= 0x40;
-    if (p.bp & 0x40) p.off = u16(p.off - kRowBytes);
-}
+inline void rowDown(FramePos& p) { Platform::rowDown<kRowBytes>(p.off, p.bp); }
+inline void rowUp(FramePos& p) { Platform::rowUp<kRowBytes>(p.off, p.bp); }
 
 // The combine steps, as loops take them: the write mode is read once and
 // the loop runs as its OR copy (SetPixels) or its XOR copy (InvertPixels).

@@ -13,6 +13,9 @@
 //                                   high byte
 //   bitRight(off, bp), bitLeft(off, bp)
 //                                   step a BitPort pixel one pixel along its row
+//   rowDown<Q>(off, bp), rowUp<Q>(off, bp)
+//                                   step a BitPort position one row down or
+//                                   up the interleave (Q bytes a quarter row)
 //   fbFillRow(off, count, value)    store count bytes of one screen row
 //   fbInvertRow(off, count)         invert count bytes of one screen row
 //                                   (a row's run: at most 90 bytes, below FFFFh)

@@ -50,6 +50,23 @@ public:
             bp = u16((bp << 1 & 0xFE00) | (bp & 0xFF));
         }
     }
+    // One row down (or up) of the interleaved frame buffer: the half of the
+    // window turns over every row, the bank bit of the BitPort's low byte
+    // every second, the offset by a quarter row (Quarter bytes) every fourth.
+    template <u16 Quarter>
+    static void rowDown(u16& off, BitPort& bp) {
+        off = u16(off + 0x8000);
+        if (off >= 0x8000) return;
+        bp ^= 0x40;
+        if (!(bp & 0x40)) off = u16(off + Quarter);
+    }
+    template <u16 Quarter>
+    static void rowUp(u16& off, BitPort& bp) {
+        off = u16(off - 0x8000);
+        if (off < 0x8000) return;
+        bp ^= 0x40;
+        if (bp & 0x40) off = u16(off - Quarter);
+    }
     // Runs within one row of the screen: at most 90 bytes, below FFFFh.
     void fbFillRow(u16 off, u16 count, u8 value) { std::memset(pc->adapter().window() + off, value, count); }
     void fbInvertRow(u16 off, u16 count) {
