@@ -18,13 +18,13 @@ struct PairBytes {
     RowBytes r;
 };
 
-[[gnu::noinline]] PairBytes pairBytes(u16 x, i16 p) {
+[[gnu::noinline]] void setBytes(PairBytes& w, u16 x, i16 p) {
     const u16 x1 = u16(x - p), x2 = u16(x + p);
-    return {u16(x1 >> 3), rowBytes(x1, x2)};
+    w = {u16(x1 >> 3), rowBytes(x1, x2)};
 }
 
 // The first byte of row y, kept out of line: a disc looks up three.
-[[gnu::noinline]] FramePos firstByte(u16 y) { return rowPos(y); }
+[[gnu::noinline]] void setRow(FramePos& c, u16 y) { c = rowPos(y); }
 
 // The rows c[0] and c[1], in that order, with the pixels of w: the bank
 // register written for each, then the row routine from the row's first byte.
@@ -49,18 +49,23 @@ template <class Op>
         d.mode.clear ? pairRows<SetPixels> : pairRows<InvertPixels>;
     Midpoint m(r);
     // y + a, y - a, y + b, y - b
-    const FramePos centre = firstByte(disc.y);
-    FramePos at[4] = {centre, centre, firstByte(u16(disc.y + r)), firstByte(u16(disc.y - r))};
-    PairBytes wide = pairBytes(disc.x, r);  // the rows y +- a, b wide
+    FramePos at[4];
+    setRow(at[0], disc.y);
+    at[1] = at[0];
+    setRow(at[2], u16(disc.y + r));
+    setRow(at[3], u16(disc.y - r));
+    PairBytes wide, narrow;  // the rows y +- a, b wide; the rows y +- b, a wide
+    setBytes(wide, disc.x, r);
     for (;;) {
         rows(d.io, &at[0], wide);
         if (m.a == m.b) break;
         if (!m.along()) {
-            rows(d.io, &at[2], pairBytes(disc.x, m.a));
+            setBytes(narrow, disc.x, m.a);
+            rows(d.io, &at[2], narrow);
             m.down();
             rowUp(at[2]);
             rowDown(at[3]);
-            wide = pairBytes(disc.x, m.b);
+            setBytes(wide, disc.x, m.b);
         }
         m.a = i16(m.a + 1);
         rowDown(at[0]);
