@@ -72,14 +72,14 @@ template <class Op>
         rowUp(at[1]);
         if (m.a > m.b) break;
     }
-    // The last pair: at a where the walk ended at a == b. Past b only after
-    // a step in which b fell, with a one short of b: the pair at b before it.
-    const bool past = m.a > m.b;
-    const i16 p = past ? i16(m.a - 1) : m.a, q = past ? i16(m.b + 1) : m.a;
-    // As Line leaves them after the last row, y - q.
-    d.st.curX = i16(x + p);
-    d.st.curY = i16(y - q);
-    d.bankShadow = rowBank(u16(disc.y - q));
+    // The last pair, (p, q) = (b, a) as the walk leaves them: the pair at a
+    // where it ended at a == b; where it went past b (only after a step in
+    // which b fell, from a one short of b) the pair at b of that step, whose
+    // a and b were the b and a left now. As Line leaves them after the last
+    // row, y - q.
+    d.st.curX = i16(x + m.b);
+    d.st.curY = i16(y - m.a);
+    d.bankShadow = rowBank(u16(disc.y - m.a));
 }
 
 }  // namespace gm
