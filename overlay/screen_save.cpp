@@ -66,9 +66,10 @@ void RestoreRect(Driver& d) {
 
 void CaptureRows(Driver& d, u16 firstRow, u16 rowCount, FarPtr out) {
     const FarPtr buf = d.st.workBuf;
-    d.io.farWrite16(at(out, kCaptureOffset), buf.off);
-    d.io.farWrite16(at(out, kCaptureSegment), buf.seg);
-    d.io.farWrite16(at(out, kCaptureBytesPerRow), kRowBytes);
+    // The three words of the record in their order, one write routine.
+    static_assert(kCaptureSegment == kCaptureOffset + 2 && kCaptureBytesPerRow == kCaptureOffset + 4);
+    const u16 record[3] = {buf.off, buf.seg, kRowBytes};
+    for (u16 k = 0; k < 3; ++k) d.io.farWrite16(at(out, u16(kCaptureOffset + 2 * k)), record[k]);
     if (buf.seg == 0) return;
     const u16 rows = rowCount < kCaptureRowsMax ? rowCount : kCaptureRowsMax;
     // The rows that lie on the screen, the first by its address.
