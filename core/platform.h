@@ -20,6 +20,8 @@
 //   fbInvertRow(off, count)         invert count bytes of one screen row
 //                                   (a row's run: at most 90 bytes, below FFFFh)
 //   fbFillWords(off, count, value)  store count words into the window
+//   fbSpanRows(rows)                the rows of a table of spans combined
+//                                   into the window (SpanRows below)
 //   fbCopyOut(off, count, dst)      copy count window bytes to far memory
 //   fbCopyIn(off, count, src)       copy count bytes of far memory into the
 //                                   window
@@ -31,6 +33,8 @@
 //                                   FFFFh of its segment, and the two do not
 //                                   overlap)
 //   farRead8/16, farWrite8/16       host memory and the driver's DOS blocks
+//   farRead32(p)                    the doubleword at p (p.off at most FFFCh),
+//                                   the word at p in its low half
 //   farGather8(p, step, hi, lo), farScatter8(p, step, hi, lo)
 //                                   eight bytes of far memory step apart
 //                                   from p on, the first at the top of hi
@@ -66,6 +70,23 @@ struct DosAllocation {
     u16 segment;  // valid when ok
     u16 error;    // DOS error code when refused
     u16 largest;  // largest free block in paragraphs when refused
+};
+
+// What fbSpanRows combines into the window: count rows (at least one) down
+// from the row at window offset off, the first in bank (00h or 40h). Row
+// i's pixels are lo ... hi of the signed word pair at table + 4 i (lo
+// first; table.off + 4 count at most 10000h), cut to left ... right
+// (left <= right) and moved by shift (modulo 2^16: the cut pair's columns
+// land on the screen). A row with nothing left is skipped; each other
+// writes the bank register (port 39Ah) with its bank and bits 3Fh, then
+// combines its bytes, the two ends first, by OR (invert 0) or XOR. On return drawn holds the bank of
+// the last row drawn, or what it held if none was; the rest is changed.
+struct SpanRows {
+    FarPtr table;
+    u16 count, off;
+    u8 bank, drawn;
+    i16 shift, left, right;
+    u8 invert;
 };
 
 struct BiosVideoMode {

@@ -14,6 +14,7 @@ class Platform {
     using FsByte = volatile u8 __attribute__((address_space(257)));
     using GsByte = volatile u8 __attribute__((address_space(256)));
     using GsWord = volatile u16 __attribute__((address_space(256)));
+    using GsDword = volatile u32 __attribute__((address_space(256)));
 
     static void loadGs(u16 seg) { asm volatile("movw %0, %%gs" : : "r"(seg) : "memory"); }
 
@@ -102,6 +103,14 @@ public:
         asm volatile("calll *%1" : : "b"(u16(off + (count & ~3u))), "r"(entry), "c"(count) : "cc", "memory");
     }
     static void fbFillWords(u16 off, u16 count, u16 value) { fillWords(0xA000, off, count, value); }
+    // One pass of dos/span_rows.S over the rows, which reads the fields at
+    // these offsets.
+    static_assert(__builtin_offsetof(SpanRows, count) == 4 && __builtin_offsetof(SpanRows, bank) == 8 &&
+                  __builtin_offsetof(SpanRows, shift) == 10 && __builtin_offsetof(SpanRows, invert) == 16);
+    static void fbSpanRows(SpanRows& r) {
+        SpanRows* p = &r;
+        asm volatile("calll gm_span_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+    }
     // Neither block passes offset FFFFh: a doubleword there would fault.
     static void fbCopyOut(u16 off, u16 count, FarPtr dst) {
         asm volatile(GM_MOVE_BLOCK("%%fs")
@@ -170,6 +179,10 @@ public:
         if (p.off == 0xFFFF) return u16(farRead8(p) | farRead8({0, p.seg}) << 8);
         loadGs(p.seg);
         return *reinterpret_cast<GsWord*>(u32(p.off));
+    }
+    [[gnu::always_inline]] static u32 farRead32(FarPtr p) {
+        loadGs(p.seg);
+        return *reinterpret_cast<GsDword*>(u32(p.off));
     }
     [[gnu::always_inline]] static void farWrite8(FarPtr p, u8 value) {
         loadGs(p.seg);

@@ -6,7 +6,8 @@
 //   diagonalLanes()                         lines in lanes (shapes/diagonal_lanes.h)
 //   plotRel(dx, dy)                         PlotRel
 //   fillRect(x1, y1, x2, y2)                FillRect
-//   deviceRow(x1, x2, y)                    the device line along row y, x1 <= x2
+//   deviceRows(table, rows)                 the table's rows on the device
+//                                           (shapes/span_table.h)
 //   wideLine(x1, y1, x2, y2, width, style)  WideLine
 //   filledCircle(x, y, r)                   Oval(x, y, r, r, 1)
 //   directDisc(x, y, r)                     where a filled circle's rows may
@@ -30,7 +31,7 @@ struct DriverPen {
     DiagonalLanes diagonalLanes() { return DiagonalLanes{d}; }
     void plotRel(i16 dx, i16 dy) { PlotRel(d, dx, dy); }
     void fillRect(i16 x1, i16 y1, i16 x2, i16 y2) { FillRect(d, x1, y1, x2, y2); }
-    void deviceRow(u16 x1, u16 x2, u16 y) { DeviceSpan(d, x1, x2, y); }
+    void deviceRows(const SpanTable& t, const DeviceRows& r) { FillDeviceRows(d, t, r); }
     void wideLine(i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u8 style) { WideLine(d, x1, y1, x2, y2, width, style); }
     void filledCircle(i16 x, i16 y, i16 r) { FilledCircle(d, x, y, r); }
     DirectDisc directDisc(i16 x, i16 y, i16 r) { return DirectDiscOf(d, x, y, r); }

@@ -3,6 +3,7 @@
 // winYMin + k as two little-endian signed words: lo, then hi.
 #pragma once
 
+#include "adapter/frame_buffer.h"
 #include "core/state.h"
 
 namespace gm {
@@ -36,12 +37,13 @@ public:
     // Widens row y to cover xFirst ... xLast (xFirst <= xLast): the same as
     // adding each point of the run, with one visit to the row.
     void AddSpanRun(i32 xFirst, i32 xLast, i32 y);
-    // Widens row y to cover lo ... hi (lo <= hi), in 16 bits: the wide
-    // line's walks, whose points all lie between 16-bit corners. Rows
-    // outside the table are ignored; the rows reached are not tracked.
-    void widen(i16 lo, i16 hi, i16 y);
     // Row k as the table holds it, read whether a point reached it or not.
     SpanPair held(u16 k) const { return {get(k, 0), get(k, 2)}; }
+    // The WorkBuffer's segment and the first world row: what a walk keeps
+    // in its own locals, as the table's stores may change any memory.
+    u16 segment() const { return seg_; }
+    i16 firstRow() const { return firstRow_; }
+    Platform& platform() const { return d_.io; }
     // Row k as the table holds it. Rows that no point reached since
     // ResetSpans hold the empty pair, which is returned without a read.
     SpanPair row(u16 k) const;
@@ -62,6 +64,36 @@ private:
     u16 touchedFirst_ = 0xFFFF, touchedLast_ = 0;
 };
 
+// Entries first ... last (first <= last < rows()) drawn on the device, each
+// placed by offset alone: entry k on device row orgY + k (on the device for
+// every k), its x moved by shift and cut to the device's columns. Empty
+// pairs (lo > hi) and pairs wholly off the device's columns are skipped.
+struct DeviceRows {
+    u16 first, last;
+    i16 orgY;
+    i32 shift;
+};
+
+// The rows of r one at a time, as row(x1, x2, y) with x1 <= x2 on the
+// device: what FillDeviceRows draws, for a pen that records them.
+template <class Row>
+void EachDeviceRow(const SpanTable& t, const DeviceRows& r, Row row) {
+    const i32 left = -r.shift, right = devMaxX - r.shift;
+    for (u16 k = r.first;; ++k) {
+        const SpanPair p = t.held(k);
+        if (p.lo <= p.hi && p.lo <= right && p.hi >= left)
+            row(p.lo < left ? u16(0) : u16(p.lo + r.shift), p.hi > right ? u16(devMaxX) : u16(p.hi + r.shift),
+                u16(r.orgY + k));
+        if (k == r.last) return;
+    }
+}
+
+// The rows of r in the write mode, as the device line of each would draw
+// them: the mode taken once, the table's segment held and each entry read
+// as one doubleword, the row's window offset and bank stepped from row to
+// row.
+void FillDeviceRows(Driver& d, const SpanTable& t, const DeviceRows& r);
+
 // The walks record many points a shape: these stay inline.
 
 // The nearest 16-bit value.
@@ -73,12 +105,6 @@ inline void SpanTable::AddSpanRun(i32 xFirst, i32 xLast, i32 y) {
     if (u16(k) < touchedFirst_) touchedFirst_ = u16(k);
     if (u16(k) > touchedLast_) touchedLast_ = u16(k);
     d_.io.farWidenPair(at(u16(k), 0), saturate16(xFirst), saturate16(xLast));
-}
-
-inline void SpanTable::widen(i16 lo, i16 hi, i16 y) {
-    if (y < firstRow_ || u16(y - firstRow_) >= rows_) return;
-    const u16 k = u16(y - firstRow_);
-    d_.io.farWidenPair(at(k, 0), lo, hi);
 }
 
 inline SpanPair SpanTable::row(u16 k) const {

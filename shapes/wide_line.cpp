@@ -26,30 +26,64 @@ void offsetCorners(Band& b, i16 x1, i16 y1, i16 x2, i16 y2) {
     b.p4 = {i16(x2 - b.ox), i16(y2 - b.oy)};
 }
 
-// One record per point of a Bresenham walk along the major axis: the minor
-// coordinate steps by `step` when the decision value is positive. The
-// coordinates stay between the edge's 16-bit ends; the decision value takes
-// 32 bits. Along x, the points of one row come one after another: each such
-// run is recorded at once.
-template <bool AlongX>
-void walkMajor(SpanTable& t, i16 major, i16 minor, i16 end, u16 dMajor, u16 dMinor, i16 step) {
-    const i32 straight = 2 * i32(dMinor), diagonal = straight - 2 * i32(dMajor);
-    i32 e = straight - dMajor;
-    i16 runStart = major;
-    for (;;) {
-        if (!AlongX) t.widen(minor, minor, major);
-        if (major >= end) break;
-        ++major;
+// The table's rows as a walk reaches them, held in the walk's own locals:
+// the table's stores may change any memory, its members included.
+struct WalkRows {
+    u16 seg, rows;
+    i16 firstRow;
+    // Entry k (of any row; those outside the table are ignored) widened to
+    // cover lo ... hi.
+    void widen(Platform& io, i32 k, i16 lo, i16 hi) const {
+        if (u32(k) < rows) io.farWidenPair({u16(4 * k), seg}, lo, hi);
+    }
+};
+
+// A Bresenham walk along x from (x, k) to column end (the table's entry k
+// for the first row), the row moving by step (dM > dm): the points of each
+// row come as one run, recorded at once. The decision value starts at
+// 2 dm - dM and takes 2 dm a column; a positive value ends the row's run,
+// and the next starts with 2 dm - 2 dM added. So the first run has the
+// columns the first value needs to turn positive, and every later run q or
+// q + 1 of them (q = 2 dM / 2 dm - 1, from a value that ended a run, in
+// (0, 2 dm]): one test a row in place of one a column.
+void walkRuns(Platform& io, WalkRows r, i32 k, i16 x, i16 end, u16 dM, u16 dm, i16 step) {
+    if (dm == 0) return r.widen(io, k, x, end);
+    const i32 straight = 2 * i32(dm), q = 2 * i32(dM) / straight - 1;
+    const i32 next = straight - 2 * i32(dM) + q * straight;  // from the end of one run to the q-th column of the next
+    i32 e = straight - dM;
+    const i32 first = e > 0 ? 0 : -e / straight + 1;
+    e += first * straight;
+    i32 last = x + first;  // the column that ends the run
+    while (last < end) {
+        r.widen(io, k, x, i16(last));
+        k += step;
+        x = i16(last + 1);
+        e += next;
+        last = x + q;
+        if (e <= 0) {
+            e += straight;
+            ++last;
+        }
+    }
+    r.widen(io, k, x, end);
+}
+
+// A Bresenham walk along the rows from (x, k) down n more rows, x moving by
+// step (dM >= dm; 45 degrees when equal): one point a row.
+void walkPoints(Platform& io, WalkRows r, i32 k, i16 x, u16 n, u16 dM, u16 dm, i16 step) {
+    const i32 straight = 2 * i32(dm), diagonal = straight - 2 * i32(dM);
+    i32 e = straight - dM;
+    for (;; --n) {
+        r.widen(io, k, x, x);
+        if (n == 0) return;
+        ++k;
         if (e > 0) {
-            if (AlongX) t.widen(runStart, i16(major - 1), minor);
-            runStart = major;
-            minor = i16(minor + step);
+            x = i16(x + step);
             e += diagonal;
         } else {
             e += straight;
         }
     }
-    if (AlongX) t.widen(runStart, major, minor);
 }
 
 }  // namespace
@@ -113,33 +147,22 @@ bool BandRejected(const Driver& d, const Band& b) {
 
 void WalkEdge(SpanTable& t, Corner p, Corner q) {
     const u16 mx = magnitude16(p.x, q.x), my = magnitude16(p.y, q.y);
-    if (mx == my) {
-        const i16 step = (q.x > p.x) == (q.y > p.y) ? i16(1) : i16(-1);
-        if (q.y < p.y) {
-            const Corner s = p;
-            p = q;
-            q = s;
-        }
-        i16 x = p.x;
-        for (i16 y = p.y;; ++y, x = i16(x + step)) {
-            t.widen(x, x, y);
-            if (y == q.y) return;
-        }
-    }
+    const WalkRows r{t.segment(), t.rows(), t.firstRow()};
+    Platform& io = t.platform();
     if (mx > my) {
         if (p.x > q.x) {
             const Corner s = p;
             p = q;
             q = s;
         }
-        walkMajor<true>(t, p.x, p.y, q.x, mx, my, p.y <= q.y ? i16(1) : i16(-1));
+        walkRuns(io, r, i32(p.y) - r.firstRow, p.x, q.x, mx, my, p.y <= q.y ? i16(1) : i16(-1));
     } else {
         if (p.y > q.y) {
             const Corner s = p;
             p = q;
             q = s;
         }
-        walkMajor<false>(t, p.y, p.x, q.y, my, mx, p.x <= q.x ? i16(1) : i16(-1));
+        walkPoints(io, r, i32(p.y) - r.firstRow, p.x, my, my, mx, p.x <= q.x ? i16(1) : i16(-1));
     }
 }
 

@@ -99,16 +99,8 @@ template <class Pen>
     const i16 orgY = s.orgY;
     if (-i32(orgY) > first) first = -i32(orgY);
     if (devMaxY - i32(orgY) < last) last = devMaxY - i32(orgY);
-    // World x to device x, and the world x of the device's first and last
-    // columns; held in locals, as the table's reads may change any memory.
-    const i32 shift = i32(s.orgX) - s.winXMin, left = -shift, right = devMaxX - shift;
-    for (i32 k = first; k <= last; ++k) {
-        const SpanPair p = t.held(u16(k));
-        if (p.lo > p.hi || p.lo > right || p.hi < left) continue;
-        const u16 xl = p.lo < left ? u16(0) : u16(p.lo + shift);
-        const u16 xr = p.hi > right ? u16(devMaxX) : u16(p.hi + shift);
-        pen.deviceRow(xl, xr, u16(orgY + k));
-    }
+    // World x to device x.
+    if (first <= last) pen.deviceRows(t, DeviceRows{u16(first), u16(last), orgY, i32(s.orgX) - s.winXMin});
     return true;
 }
 

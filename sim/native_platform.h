@@ -72,6 +72,34 @@ public:
     void fbInvertRow(u16 off, u16 count) {
         for (u8 *p = pc->adapter().window() + off, *end = p + count; p != end; ++p) *p = u8(~*p);
     }
+    // Row by row through the members above, as the DOS image's pass does.
+    void fbSpanRows(SpanRows& r) {
+        for (;;) {
+            i16 lo = i16(farRead16(r.table)), hi = i16(farRead16({u16(r.table.off + 2), r.table.seg}));
+            if (lo < r.left) lo = r.left;
+            if (hi > r.right) hi = r.right;
+            if (lo <= hi) {
+                const u16 x1 = u16(lo + r.shift), x2 = u16(hi + r.shift);
+                const u16 first = u16(r.off + (x1 >> 3)), after = u16((x2 >> 3) - (x1 >> 3));
+                const u8 left = u8(0xFF >> (x1 & 7)), right = u8(0xFF00 >> ((x2 & 7) + 1));
+                portOut(0x39A, u8(r.bank | 0x3F));
+                r.drawn = r.bank;
+                if (after == 0) {
+                    r.invert ? fbXor(first, u8(left & right)) : fbOr(first, u8(left & right));
+                } else {
+                    r.invert ? fbXor(first, left) : fbOr(first, left);
+                    r.invert ? fbXor(u16(first + after), right) : fbOr(u16(first + after), right);
+                    if (after > 1) r.invert ? fbInvertRow(u16(first + 1), u16(after - 1)) : fbFillRow(u16(first + 1), u16(after - 1), 0xFF);
+                }
+            }
+            if (--r.count == 0) return;
+            r.table.off = u16(r.table.off + 4);
+            // One row down: the other half of the window; from an odd row
+            // the other bank, and every fourth row the next row of the quarter.
+            r.off = u16(r.off + 0x8000);
+            if (r.off < 0x8000 && !(r.bank ^= 0x40)) r.off = u16(r.off + 90);
+        }
+    }
     void fbFillWords(u16 off, u16 count, u16 value) {
         u8* w = pc->adapter().window();
         if (u8(value) == u8(value >> 8) && u32(off) + 2u * count <= 0x10000) {
@@ -123,6 +151,8 @@ public:
         }
         return farRead16Slow(p);
     }
+    // p.off at most FFFCh: the two words never wrap.
+    u32 farRead32(FarPtr p) const { return farRead16(p) | u32(farRead16({u16(p.off + 2), p.seg})) << 16; }
     // Reads go through the read guard, but a run of memory it allows is then
     // read directly. The native back end forgets the run at every call, and
     // every DOS memory call forgets it: the places the driver may read change.

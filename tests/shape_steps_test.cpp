@@ -35,7 +35,9 @@ struct RecordingPen {
     void line(i16 x1, i16 y1, i16 x2, i16 y2) { add("Line", {x1, y1, x2, y2}); }
     void plotRel(i16 dx, i16 dy) { add("PlotRel", {dx, dy}); }
     void fillRect(i16 x1, i16 y1, i16 x2, i16 y2) { add("FillRect", {x1, y1, x2, y2}); }
-    void deviceRow(u16 x1, u16 x2, u16 y) { add("DeviceRow", {x1, x2, y}); }
+    void deviceRows(const gm::SpanTable& t, const gm::DeviceRows& r) {
+        gm::EachDeviceRow(t, r, [&](u16 x1, u16 x2, u16 y) { add("DeviceRow", {x1, x2, y}); });
+    }
     void wideLine(i16 x1, i16 y1, i16 x2, i16 y2, i16 width, gm::u8 style) {
         add("WideLine", {x1, y1, x2, y2, width, style});
     }

@@ -235,7 +235,7 @@ struct LinePen {
     void line(i16 x1, i16 y1, i16 x2, i16 y2) { lines.push_back({x1, y1, x2, y2}); }
     void plotRel(i16, i16) {}
     void fillRect(i16, i16, i16, i16) {}
-    void deviceRow(gm::u16, gm::u16, gm::u16) {}
+    void deviceRows(const gm::SpanTable&, const gm::DeviceRows&) {}
     void wideLine(i16, i16, i16, i16, i16, gm::u8) {}
     void filledCircle(i16, i16, i16) {}
     gm::DirectDisc directDisc(i16, i16, i16) { return {}; }

@@ -1,0 +1,128 @@
+// The rows of a table of spans combined into the window (gm::SpanRows,
+// core/platform.h): one pass that keeps the table's segment in GS and the
+// window's in ES, each entry's two words read, cut and moved, the bank
+// register written for each row drawn, the row's window offset and bank
+// stepped from row to row.
+//   in:  SI = the SpanRows (DS = SS); FS = the window (A000h)
+//   out: its drawn, count, off and bank changed; EAX, BX, CX, DX, SI, DI
+//        and flags changed
+        .code16
+        .set    TABLE, 0
+        .set    TABLE_SEG, 2
+        .set    COUNT, 4
+        .set    OFF, 6
+        .set    BANK, 8
+        .set    DRAWN, 9
+        .set    SHIFT, 10
+        .set    LEFT, 12
+        .set    RIGHT, 14
+        .set    INVERT, 16
+        .section .text.gm_span_rows, "ax"
+        .globl  gm_span_rows
+gm_span_rows:
+        pushw   %bp
+        pushw   %es
+        movw    %si, %bp
+        movw    $0xA000, %ax
+        movw    %ax, %es
+        movw    TABLE_SEG(%bp), %gs
+        movw    TABLE(%bp), %si
+        movw    OFF(%bp), %bx
+.Lrow:
+        movw    %gs:(%si), %cx                  // lo
+        movw    %gs:2(%si), %di                 // hi
+        cmpw    LEFT(%bp), %cx
+        jge     1f
+        movw    LEFT(%bp), %cx
+1:      cmpw    RIGHT(%bp), %di
+        jle     2f
+        movw    RIGHT(%bp), %di
+2:      cmpw    %di, %cx
+        jg      .Lnext                          // nothing of the row is left
+        addw    SHIFT(%bp), %cx                 // its first and last columns on the screen
+        addw    SHIFT(%bp), %di
+        movb    BANK(%bp), %al
+        movb    %al, DRAWN(%bp)
+        orb     $0x3F, %al
+        movw    $0x39A, %dx
+        outb    %al, %dx
+        // The masks of the first and the last byte in AH and AL, the bytes
+        // after the first in DX, the first byte's window offset in DI.
+        movw    %di, %dx
+        shrw    $3, %dx
+        andw    $7, %di
+        xchgw   %cx, %di
+        movb    $0x80, %al
+        sarb    %cl, %al
+        movw    %di, %cx
+        shrw    $3, %di
+        subw    %di, %dx
+        addw    %bx, %di
+        andb    $7, %cl
+        movb    $0xFF, %ah
+        shrb    %cl, %ah
+        testb   $1, INVERT(%bp)
+        jnz     .Linvert
+        testw   %dx, %dx
+        jnz     3f
+        andb    %al, %ah
+        orb     %ah, %fs:(%di)
+        jmp     .Lnext
+3:      orb     %ah, %fs:(%di)
+        addw    %dx, %di
+        orb     %al, %fs:(%di)
+        subw    %dx, %di
+        incw    %di
+        decw    %dx
+        jz      .Lnext
+        movw    %dx, %cx                        // the bytes between: doublewords, then bytes
+        shrw    $2, %cx
+        movl    $-1, %eax
+        rep stosl
+        movw    %dx, %cx
+        andw    $3, %cx
+        rep stosb
+.Lnext:
+        addw    $4, %si
+        decw    COUNT(%bp)
+        jz      .Ldone
+        addw    $0x8000, %bx                    // one row down: the other half of the window,
+        jnc     .Lrow
+        xorb    $0x40, BANK(%bp)                // from an odd row the other bank,
+        jnz     .Lrow
+        addw    $90, %bx                        // and every fourth row the next row of the quarter
+        jmp     .Lrow
+.Linvert:
+        testw   %dx, %dx
+        jnz     4f
+        andb    %al, %ah
+        xorb    %ah, %fs:(%di)
+        jmp     .Lnext
+4:      xorb    %ah, %fs:(%di)
+        addw    %dx, %di
+        xorb    %al, %fs:(%di)
+        subw    %dx, %di
+        incw    %di
+        decw    %dx
+        jz      .Lnext
+        // The bytes between through the row of NOTs (dos/fb_runs.S): entered
+        // 5 bytes a doubleword before its end, BX just past the doublewords.
+        pushw   %bx
+        movw    %dx, %cx
+        movw    %dx, %bx
+        andw    $0xFFFC, %bx
+        addw    %di, %bx
+        shrw    $2, %dx
+        movw    %dx, %ax
+        shlw    $2, %ax
+        addw    %dx, %ax
+        negw    %ax
+        addw    $gm_fb_not_end, %ax
+        movzwl  %ax, %eax
+        calll   *%eax
+        popw    %bx
+        jmp     .Lnext
+.Ldone:
+        popw    %es
+        popw    %bp
+        retl
