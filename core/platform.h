@@ -42,6 +42,8 @@
 //   farFillWords(p, count, value)   store count words from p on
 //   farFillDwords(p, count, value)  store count doublewords from p on
 //   farWidenPair(p, lo, hi)         the signed word pair at p widened to lo ... hi
+//   farWidenRuns(runs)              a walk's runs recorded in a table of
+//                                   word pairs (WidenRuns below)
 //   farBlock(p, bytes)              the bytes from p on as plain memory that
 //                                   the driver may read and write, where the
 //                                   platform can give that; else nullptr
@@ -87,6 +89,20 @@ struct SpanRows {
     u8 bank, drawn;
     i16 shift, left, right;
     u8 invert;
+};
+
+// What farWidenRuns records: count runs (at least one) of a walk along x,
+// the first over columns x ... last, each in its pair of signed words (lo,
+// hi: the first pair at entry, each next stride bytes on, none passing
+// offset FFFCh), widened to cover it. From one run to the next, x becomes
+// last + 1 and e takes next; last becomes x + q, and one column more when e
+// is not positive then (and e takes straight as well). On return entry, x,
+// last and e hold the run after the last one recorded; count is changed.
+struct WidenRuns {
+    FarPtr entry;
+    i16 stride;
+    u16 count;
+    i32 q, x, last, e, next, straight;
 };
 
 struct BiosVideoMode {

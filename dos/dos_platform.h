@@ -207,6 +207,13 @@ public:
                      "1:\n\tcmpw %%gs:2(%%bx), %w2\n\tjle 2f\n\tmovw %w2, %%gs:2(%%bx)\n2:"
                      : : "b"(p.off), "r"(lo), "r"(hi) : "cc", "memory");
     }
+    // One pass of dos/widen_runs.S, which reads the fields at these offsets.
+    static_assert(__builtin_offsetof(WidenRuns, count) == 6 && __builtin_offsetof(WidenRuns, q) == 8 &&
+                  __builtin_offsetof(WidenRuns, straight) == 28);
+    static void farWidenRuns(WidenRuns& w) {
+        WidenRuns* p = &w;
+        asm volatile("calll gm_widen_runs" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+    }
     // Far memory is reached through a segment register here, never as a
     // near pointer.
     static constexpr u8* farBlock(FarPtr, u32) { return nullptr; }

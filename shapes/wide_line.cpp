@@ -44,28 +44,39 @@ struct WalkRows {
 // 2 dm - dM and takes 2 dm a column; a positive value ends the row's run,
 // and the next starts with 2 dm - 2 dM added. So the first run has the
 // columns the first value needs to turn positive, and every later run q or
-// q + 1 of them (q = 2 dM / 2 dm - 1, from a value that ended a run, in
-// (0, 2 dm]): one test a row in place of one a column.
+// q + 1 of them after its first (q = 2 dM / 2 dm - 1, from a value that
+// ended a run, in (0, 2 dm]): one test a row in place of one a column. The
+// walk has dm + 1 runs, the last ending at end; those on the table's rows
+// are recorded, the last cut at end.
 void walkRuns(Platform& io, WalkRows r, i32 k, i16 x, i16 end, u16 dM, u16 dm, i16 step) {
     if (dm == 0) return r.widen(io, k, x, end);
     const i32 straight = 2 * i32(dm), q = 2 * i32(dM) / straight - 1;
-    const i32 next = straight - 2 * i32(dM) + q * straight;  // from the end of one run to the q-th column of the next
     i32 e = straight - dM;
     const i32 first = e > 0 ? 0 : -e / straight + 1;
-    e += first * straight;
-    i32 last = x + first;  // the column that ends the run
-    while (last < end) {
-        r.widen(io, k, x, i16(last));
-        k += step;
-        x = i16(last + 1);
-        e += next;
-        last = x + q;
-        if (e <= 0) {
-            e += straight;
-            ++last;
+    // The runs on the table's rows: i0 ... i1 of 0 ... dm.
+    const i32 rows = r.rows;
+    i32 i0 = step > 0 ? -k : k - (rows - 1), i1 = step > 0 ? rows - 1 - k : k;
+    if (i0 < 0) i0 = 0;
+    if (i1 > dm) i1 = dm;
+    if (i0 > i1) return;
+    WidenRuns w{{u16(4 * (k + step * i0)), r.seg}, i16(4 * step), 0,  //
+                q,        x,       x + first, e + first * straight,  //
+                straight - 2 * i32(dM) + q * straight, straight};
+    for (i32 i = 0; i < i0; ++i) {  // the runs above or below the table
+        w.x = w.last + 1;
+        w.e += w.next;
+        w.last = w.x + q;
+        if (w.e <= 0) {
+            w.e += straight;
+            ++w.last;
         }
     }
-    r.widen(io, k, x, end);
+    const i32 count = (i1 < dm ? i1 + 1 : dm) - i0;  // the last run is cut
+    if (count > 0) {
+        w.count = u16(count);
+        io.farWidenRuns(w);
+    }
+    if (i1 == dm) io.farWidenPair(w.entry, i16(w.x), end);
 }
 
 // A Bresenham walk along the rows from (x, k) down n more rows, x moving by

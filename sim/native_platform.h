@@ -183,6 +183,20 @@ public:
         if (i16(pc->driverRead16(at)) > lo) pc->write16(at, u16(lo));
         if (i16(pc->driverRead16(at + 2)) < hi) pc->write16(at + 2, u16(hi));
     }
+    void farWidenRuns(WidenRuns& w) {
+        for (;;) {
+            farWidenPair(w.entry, i16(w.x), i16(w.last));
+            w.entry.off = u16(w.entry.off + w.stride);
+            w.x = w.last + 1;
+            w.e += w.next;
+            w.last = w.x + w.q;
+            if (w.e <= 0) {
+                w.e += w.straight;
+                ++w.last;
+            }
+            if (--w.count == 0) return;
+        }
+    }
     u8* farBlock(FarPtr p, u32 bytes) {
         block_ = u32(p.off) + bytes > 0x10000 ? nullptr : pc->writableBlock(sim::linear(p.seg, p.off), bytes);
         blockBegin_ = block_ ? sim::linear(p.seg, p.off) : 0;
