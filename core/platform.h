@@ -42,8 +42,10 @@
 //   farFillWords(p, count, value)   store count words from p on
 //   farFillDwords(p, count, value)  store count doublewords from p on
 //   farWidenPair(p, lo, hi)         the signed word pair at p widened to lo ... hi
-//   farWidenRuns(runs)              a walk's runs recorded in a table of
-//                                   word pairs (WidenRuns below)
+//   farWidenRuns(runs), farWidenPoints(points)
+//                                   a walk's runs, or its points, recorded
+//                                   in a table of word pairs (WidenRuns,
+//                                   WidenPoints below)
 //   farBlock(p, bytes)              the bytes from p on as plain memory that
 //                                   the driver may read and write, where the
 //                                   platform can give that; else nullptr
@@ -75,34 +77,46 @@ struct DosAllocation {
 };
 
 // What fbSpanRows combines into the window: count rows (at least one) down
-// from the row at window offset off, the first in bank (00h or 40h). Row
-// i's pixels are lo ... hi of the signed word pair at table + 4 i (lo
-// first; table.off + 4 count at most 10000h), cut to left ... right
-// (left <= right) and moved by shift (modulo 2^16: the cut pair's columns
-// land on the screen). A row with nothing left is skipped; each other
-// writes the bank register (port 39Ah) with its bank and bits 3Fh, then
-// combines its bytes, the two ends first, by OR (invert 0) or XOR. On return drawn holds the bank of
-// the last row drawn, or what it held if none was; the rest is changed.
+// from the row at window offset off, whose bank the bank register takes as
+// bank (3Fh or 7Fh). Row i's pixels are lo ... hi of the signed word pair
+// at table + 4 i (lo first; table.off + 4 count at most 10000h), cut to
+// left ... right and moved by shift (right = left + 719, shift = -left:
+// the screen's columns). A row with nothing left is skipped; each other
+// writes its bank to the bank register (port 39Ah), then combines its
+// bytes, the two ends first, by OR (invert 0) or XOR. On return drawn holds
+// the bank of the last row drawn, or what it held if none was; the rest is
+// changed.
 struct SpanRows {
     FarPtr table;
     u16 count, off;
-    u8 bank, drawn;
-    i16 shift, left, right;
-    u8 invert;
+    u8 bank, drawn, invert, unused;
+    i32 left, right, shift;
 };
 
-// What farWidenRuns records: count runs (at least one) of a walk along x,
-// the first over columns x ... last, each in its pair of signed words (lo,
-// hi: the first pair at entry, each next stride bytes on, none passing
-// offset FFFCh), widened to cover it. From one run to the next, x becomes
-// last + 1 and e takes next; last becomes x + q, and one column more when e
-// is not positive then (and e takes straight as well). On return entry, x,
-// last and e hold the run after the last one recorded; count is changed.
+// What farWidenRuns records: a walk along x, from the run over columns
+// x ... last on: skip runs passed over, then count runs each recorded in
+// its pair of signed words (lo, hi: the first at entry, each next stride
+// bytes on, none passing offset FFFCh), widened to cover it. From one run
+// to the next, x becomes last + 1 and e takes next; last becomes x + q, and
+// one column more when e is not positive then (and e takes straight as
+// well). On return entry, x, last and e hold the run after the last one
+// recorded; count and skip are changed.
 struct WidenRuns {
     FarPtr entry;
-    i16 stride;
-    u16 count;
-    i32 q, x, last, e, next, straight;
+    u16 count, skip;
+    i32 stride, q, x, last, e, next, straight;
+};
+
+// What farWidenPoints records: a walk down the rows, one point a row, from
+// x on: skip points passed over, then count points each recorded in its
+// pair (the first at entry, each next 4 bytes on, none passing offset
+// FFFCh). From one point to the next, when e is positive x moves by step
+// and e takes diagonal, else e takes straight. On return the fields are
+// changed.
+struct WidenPoints {
+    FarPtr entry;
+    u16 count, skip;
+    i32 step, x, e, straight, diagonal;
 };
 
 struct BiosVideoMode {

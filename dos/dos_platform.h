@@ -106,7 +106,7 @@ public:
     // One pass of dos/span_rows.S over the rows, which reads the fields at
     // these offsets.
     static_assert(__builtin_offsetof(SpanRows, count) == 4 && __builtin_offsetof(SpanRows, bank) == 8 &&
-                  __builtin_offsetof(SpanRows, shift) == 10 && __builtin_offsetof(SpanRows, invert) == 16);
+                  __builtin_offsetof(SpanRows, invert) == 10 && __builtin_offsetof(SpanRows, shift) == 20);
     static void fbSpanRows(SpanRows& r) {
         SpanRows* p = &r;
         asm volatile("calll gm_span_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
@@ -208,11 +208,16 @@ public:
                      : : "b"(p.off), "r"(lo), "r"(hi) : "cc", "memory");
     }
     // One pass of dos/widen_runs.S, which reads the fields at these offsets.
-    static_assert(__builtin_offsetof(WidenRuns, count) == 6 && __builtin_offsetof(WidenRuns, q) == 8 &&
-                  __builtin_offsetof(WidenRuns, straight) == 28);
+    static_assert(__builtin_offsetof(WidenRuns, skip) == 6 && __builtin_offsetof(WidenRuns, stride) == 8 &&
+                  __builtin_offsetof(WidenRuns, straight) == 32);
+    static_assert(__builtin_offsetof(WidenPoints, step) == 8 && __builtin_offsetof(WidenPoints, diagonal) == 24);
     static void farWidenRuns(WidenRuns& w) {
         WidenRuns* p = &w;
         asm volatile("calll gm_widen_runs" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+    }
+    static void farWidenPoints(WidenPoints& w) {
+        WidenPoints* p = &w;
+        asm volatile("calll gm_widen_points" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
     }
     // Far memory is reached through a segment register here, never as a
     // near pointer.

@@ -3,7 +3,8 @@
 // window's in ES, each entry's two words read, cut and moved, the bank
 // register written for each row drawn, the row's window offset and bank
 // stepped from row to row.
-//   in:  SI = the SpanRows (DS = SS); FS = the window (A000h)
+//   in:  SI = the SpanRows (DS = SS), its bank and drawn as the bank
+//        register takes them (3Fh or 7Fh); FS = the window (A000h)
 //   out: its drawn, count, off and bank changed; EAX, BX, CX, DX, SI, DI
 //        and flags changed
         .code16
@@ -13,10 +14,10 @@
         .set    OFF, 6
         .set    BANK, 8
         .set    DRAWN, 9
-        .set    SHIFT, 10
+        .set    INVERT, 10
         .set    LEFT, 12
-        .set    RIGHT, 14
-        .set    INVERT, 16
+        .set    RIGHT, 16
+        .set    SHIFT, 20
         .section .text.gm_span_rows, "ax"
         .globl  gm_span_rows
 gm_span_rows:
@@ -29,38 +30,35 @@ gm_span_rows:
         movw    TABLE(%bp), %si
         movw    OFF(%bp), %bx
 .Lrow:
-        movw    %gs:(%si), %cx                  // lo
-        movw    %gs:2(%si), %di                 // hi
-        cmpw    LEFT(%bp), %cx
+        movswl  %gs:(%si), %ecx                 // lo
+        movswl  %gs:2(%si), %edi                // hi
+        cmpl    LEFT(%bp), %ecx
         jge     1f
-        movw    LEFT(%bp), %cx
-1:      cmpw    RIGHT(%bp), %di
+        movl    LEFT(%bp), %ecx
+1:      cmpl    RIGHT(%bp), %edi
         jle     2f
-        movw    RIGHT(%bp), %di
-2:      cmpw    %di, %cx
+        movl    RIGHT(%bp), %edi
+2:      cmpl    %edi, %ecx
         jg      .Lnext                          // nothing of the row is left
         addw    SHIFT(%bp), %cx                 // its first and last columns on the screen
         addw    SHIFT(%bp), %di
-        movb    BANK(%bp), %al
+        movb    BANK(%bp), %al                  // the bank register, with its bits
         movb    %al, DRAWN(%bp)
-        orb     $0x3F, %al
         movw    $0x39A, %dx
         outb    %al, %dx
         // The masks of the first and the last byte in AH and AL, the bytes
-        // after the first in DX, the first byte's window offset in DI.
-        movw    %di, %dx
+        // after the first in DX, the first byte's window offset in DI (the
+        // upper halves of EDX and EDI clear).
+        movzwl  %di, %edx
         shrw    $3, %dx
-        andw    $7, %di
-        xchgw   %cx, %di
-        movb    $0x80, %al
-        sarb    %cl, %al
-        movw    %di, %cx
+        andl    $7, %edi
+        movb    gm_right_masks(%edi), %al
+        movzwl  %cx, %edi
         shrw    $3, %di
+        andl    $7, %ecx
+        movb    gm_left_masks(%ecx), %ah
         subw    %di, %dx
         addw    %bx, %di
-        andb    $7, %cl
-        movb    $0xFF, %ah
-        shrb    %cl, %ah
         testb   $1, INVERT(%bp)
         jnz     .Linvert
         testw   %dx, %dx
@@ -69,9 +67,7 @@ gm_span_rows:
         orb     %ah, %fs:(%di)
         jmp     .Lnext
 3:      orb     %ah, %fs:(%di)
-        addw    %dx, %di
-        orb     %al, %fs:(%di)
-        subw    %dx, %di
+        orb     %al, %fs:(%edi,%edx)
         incw    %di
         decw    %dx
         jz      .Lnext
@@ -88,9 +84,9 @@ gm_span_rows:
         jz      .Ldone
         addw    $0x8000, %bx                    // one row down: the other half of the window,
         jnc     .Lrow
-        xorb    $0x40, BANK(%bp)                // from an odd row the other bank,
-        jnz     .Lrow
-        addw    $90, %bx                        // and every fourth row the next row of the quarter
+        xorb    $0x40, BANK(%bp)                // from an odd row the other bank (3Fh has
+        jpo     .Lrow                           // even parity, 7Fh odd), and every fourth
+        addw    $90, %bx                        // row the next row of the quarter
         jmp     .Lrow
 .Linvert:
         testw   %dx, %dx
@@ -99,9 +95,7 @@ gm_span_rows:
         xorb    %ah, %fs:(%di)
         jmp     .Lnext
 4:      xorb    %ah, %fs:(%di)
-        addw    %dx, %di
-        xorb    %al, %fs:(%di)
-        subw    %dx, %di
+        xorb    %al, %fs:(%edi,%edx)
         incw    %di
         decw    %dx
         jz      .Lnext
@@ -126,3 +120,7 @@ gm_span_rows:
         popw    %es
         popw    %bp
         retl
+
+        .section .rodata.gm_span_rows, "a"
+gm_left_masks:  .byte   0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01
+gm_right_masks: .byte   0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF

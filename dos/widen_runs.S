@@ -1,20 +1,61 @@
-// A walk's runs recorded in a table of word pairs (gm::WidenRuns,
-// core/platform.h): the table's segment in GS, the walk's state in
-// registers, one loop a run.
-//   in:  SI = the WidenRuns (DS = SS)
-//   out: its entry, x, last and e the run after the last one recorded;
-//        EAX, BX, CX, DX, ESI, EDI and flags changed
+// A walk's runs, or its points, recorded in a table of word pairs
+// (gm::WidenRuns, gm::WidenPoints, core/platform.h): the table's segment in
+// GS, the walk's state in registers, one loop a row.
+//   in:  SI = the WidenRuns or WidenPoints (DS = SS)
+//   out: its fields changed; EAX, BX, CX, DX, ESI, EDI and flags changed
         .code16
         .set    ENTRY, 0
         .set    ENTRY_SEG, 2
-        .set    STRIDE, 4
-        .set    COUNT, 6
-        .set    Q, 8
-        .set    X, 12
-        .set    LAST, 16
-        .set    E, 20
-        .set    NEXT, 24
-        .set    STRAIGHT, 28
+        .set    COUNT, 4
+        .set    SKIP, 6
+// WidenRuns
+        .set    STRIDE, 8
+        .set    Q, 12
+        .set    X, 16
+        .set    LAST, 20
+        .set    E, 24
+        .set    NEXT, 28
+        .set    STRAIGHT, 32
+// WidenPoints
+        .set    STEP, 8
+        .set    PX, 12
+        .set    PE, 16
+        .set    PSTRAIGHT, 20
+        .set    PDIAGONAL, 24
+
+// The pair at GS:BX widened to cover lo ... hi.
+        .macro  widen lo, hi
+        cmpw    %gs:(%bx), \lo
+        jge     91f
+        movw    \lo, %gs:(%bx)
+91:     cmpw    %gs:2(%bx), \hi
+        jle     92f
+        movw    \hi, %gs:2(%bx)
+92:
+        .endm
+
+// The run after the one over EDI ... EAX, its decision value in EDX; ESI = q.
+        .macro  nextRun
+        leal    1(%eax), %edi
+        leal    (%edi,%esi), %eax
+        addl    NEXT(%bp), %edx
+        jg      93f
+        addl    STRAIGHT(%bp), %edx
+        incl    %eax
+93:
+        .endm
+
+// The point after the one at DI, its decision value in EDX; SI = step.
+        .macro  nextPoint
+        testl   %edx, %edx
+        jle     94f
+        addw    %si, %di
+        addl    PDIAGONAL(%bp), %edx
+        jmp     95f
+94:     addl    PSTRAIGHT(%bp), %edx
+95:
+        .endm
+
         .section .text.gm_widen_runs, "ax"
         .globl  gm_widen_runs
 gm_widen_runs:
@@ -22,29 +63,46 @@ gm_widen_runs:
         movw    %si, %bp
         movw    ENTRY_SEG(%bp), %gs
         movw    ENTRY(%bp), %bx
-        movw    COUNT(%bp), %cx
         movl    Q(%bp), %esi
         movl    X(%bp), %edi
         movl    LAST(%bp), %eax
         movl    E(%bp), %edx
-.Lrun:
-        cmpw    %gs:(%bx), %di                  // the pair widened to x ... last
-        jge     1f
-        movw    %di, %gs:(%bx)
-1:      cmpw    %gs:2(%bx), %ax
-        jle     2f
-        movw    %ax, %gs:2(%bx)
-2:      addw    STRIDE(%bp), %bx                // the next run
-        leal    1(%eax), %edi
-        leal    (%edi,%esi), %eax
-        addl    NEXT(%bp), %edx
-        jg      3f
-        addl    STRAIGHT(%bp), %edx
-        incl    %eax
-3:      loop    .Lrun
-        movw    %bx, ENTRY(%bp)
+        movw    SKIP(%bp), %cx
+        jcxz    2f
+1:      nextRun
+        loop    1b
+2:      movw    COUNT(%bp), %cx
+        jcxz    4f
+3:      widen   %di, %ax
+        addw    STRIDE(%bp), %bx
+        nextRun
+        loop    3b
+4:      movw    %bx, ENTRY(%bp)
         movl    %edi, X(%bp)
         movl    %eax, LAST(%bp)
         movl    %edx, E(%bp)
         popw    %bp
+        retl
+
+        .section .text.gm_widen_points, "ax"
+        .globl  gm_widen_points
+gm_widen_points:
+        pushw   %bp
+        movw    %si, %bp
+        movw    ENTRY_SEG(%bp), %gs
+        movw    ENTRY(%bp), %bx
+        movw    STEP(%bp), %si
+        movw    PX(%bp), %di
+        movl    PE(%bp), %edx
+        movw    SKIP(%bp), %cx
+        jcxz    2f
+1:      nextPoint
+        loop    1b
+2:      movw    COUNT(%bp), %cx
+        jcxz    4f
+3:      widen   %di, %di
+        addw    $4, %bx
+        nextPoint
+        loop    3b
+4:      popw    %bp
         retl

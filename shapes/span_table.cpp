@@ -36,23 +36,19 @@ void SpanTable::ResetSpans() {
 }
 
 void FillDeviceRows(Driver& d, const SpanTable& t, const DeviceRows& r) {
-    // The device's columns as 16-bit world columns: none when they lie
-    // beyond the 16-bit range, and cut to it otherwise (no pair reaches past).
-    const i32 left = -r.shift, right = devMaxX - r.shift;
-    if (left > 32767 || right < -32768) return;
-    const i16 l = left < -32768 ? i16(-32768) : i16(left), h = right > 32767 ? i16(32767) : i16(right);
     const u16 y = u16(r.orgY + r.first);
     SpanRows rows{{u16(4 * r.first), t.segment()},
                   u16(r.last - r.first + 1),
                   rowOffset(y),
-                  rowBank(y),
-                  d.bankShadow,
-                  i16(r.shift),
-                  l,
-                  h,
-                  u8(d.mode.clear ? 0 : 1)};
+                  u8(rowBank(y) | kBankBits),
+                  u8(d.bankShadow | kBankBits),
+                  u8(d.mode.clear ? 0 : 1),
+                  0,
+                  -r.shift,
+                  devMaxX - r.shift,
+                  r.shift};
     d.io.fbSpanRows(rows);
-    d.bankShadow = rows.drawn;
+    d.bankShadow = u8(rows.drawn & ~kBankBits);
 }
 
 }  // namespace gm

@@ -26,17 +26,15 @@ void offsetCorners(Band& b, i16 x1, i16 y1, i16 x2, i16 y2) {
     b.p4 = {i16(x2 - b.ox), i16(y2 - b.oy)};
 }
 
-// The table's rows as a walk reaches them, held in the walk's own locals:
-// the table's stores may change any memory, its members included.
-struct WalkRows {
-    u16 seg, rows;
-    i16 firstRow;
-    // Entry k (of any row; those outside the table are ignored) widened to
-    // cover lo ... hi.
-    void widen(Platform& io, i32 k, i16 lo, i16 hi) const {
-        if (u32(k) < rows) io.farWidenPair({u16(4 * k), seg}, lo, hi);
-    }
-};
+// The walk's rows that the table holds: of the rows k + step * i (i = 0 ...
+// n), those with i in [i0, i1]; false when none.
+bool rowsInTable(u16 rows, i32 k, i32 n, i16 step, i32& i0, i32& i1) {
+    i0 = step > 0 ? -k : k - (rows - 1);
+    i1 = step > 0 ? rows - 1 - k : k;
+    if (i0 < 0) i0 = 0;
+    if (i1 > n) i1 = n;
+    return i0 <= i1;
+}
 
 // A Bresenham walk along x from (x, k) to column end (the table's entry k
 // for the first row), the row moving by step (dM > dm): the points of each
@@ -48,53 +46,35 @@ struct WalkRows {
 // ended a run, in (0, 2 dm]): one test a row in place of one a column. The
 // walk has dm + 1 runs, the last ending at end; those on the table's rows
 // are recorded, the last cut at end.
-void walkRuns(Platform& io, WalkRows r, i32 k, i16 x, i16 end, u16 dM, u16 dm, i16 step) {
-    if (dm == 0) return r.widen(io, k, x, end);
-    const i32 straight = 2 * i32(dm), q = 2 * i32(dM) / straight - 1;
-    i32 e = straight - dM;
-    const i32 first = e > 0 ? 0 : -e / straight + 1;
-    // The runs on the table's rows: i0 ... i1 of 0 ... dm.
-    const i32 rows = r.rows;
-    i32 i0 = step > 0 ? -k : k - (rows - 1), i1 = step > 0 ? rows - 1 - k : k;
-    if (i0 < 0) i0 = 0;
-    if (i1 > dm) i1 = dm;
-    if (i0 > i1) return;
-    WidenRuns w{{u16(4 * (k + step * i0)), r.seg}, i16(4 * step), 0,  //
-                q,        x,       x + first, e + first * straight,  //
-                straight - 2 * i32(dM) + q * straight, straight};
-    for (i32 i = 0; i < i0; ++i) {  // the runs above or below the table
-        w.x = w.last + 1;
-        w.e += w.next;
-        w.last = w.x + q;
-        if (w.e <= 0) {
-            w.e += straight;
-            ++w.last;
-        }
-    }
-    const i32 count = (i1 < dm ? i1 + 1 : dm) - i0;  // the last run is cut
-    if (count > 0) {
-        w.count = u16(count);
+void walkRuns(SpanTable& t, i32 k, i16 x, i16 end, u16 dM, u16 dm, i16 step) {
+    i32 i0, i1;
+    if (!rowsInTable(t.rows(), k, dm, step, i0, i1)) return;
+    WidenRuns w{{u16(4 * (k + step * i0)), t.segment()}, 0, u16(i0), 4 * step, 0, x, x, 0, 0, 0};
+    Platform& io = t.platform();
+    if (dm) {
+        const i32 straight = 2 * i32(dm);
+        w.q = 2 * i32(dM) / straight - 1;
+        w.e = straight - dM;
+        const i32 first = w.e > 0 ? 0 : -w.e / straight + 1;
+        w.last = x + first;
+        w.e += first * straight;
+        w.next = straight - 2 * i32(dM) + w.q * straight;
+        w.straight = straight;
+        w.count = u16((i1 < dm ? i1 + 1 : dm) - i0);  // the last run is cut below
         io.farWidenRuns(w);
     }
     if (i1 == dm) io.farWidenPair(w.entry, i16(w.x), end);
 }
 
-// A Bresenham walk along the rows from (x, k) down n more rows, x moving by
-// step (dM >= dm; 45 degrees when equal): one point a row.
-void walkPoints(Platform& io, WalkRows r, i32 k, i16 x, u16 n, u16 dM, u16 dm, i16 step) {
-    const i32 straight = 2 * i32(dm), diagonal = straight - 2 * i32(dM);
-    i32 e = straight - dM;
-    for (;; --n) {
-        r.widen(io, k, x, x);
-        if (n == 0) return;
-        ++k;
-        if (e > 0) {
-            x = i16(x + step);
-            e += diagonal;
-        } else {
-            e += straight;
-        }
-    }
+// A Bresenham walk down the rows from (x, k), n rows more, x moving by step
+// (dM >= dm; 45 degrees when equal): one point a row.
+void walkPoints(SpanTable& t, i32 k, i16 x, u16 n, u16 dM, u16 dm, i16 step) {
+    i32 i0, i1;
+    if (!rowsInTable(t.rows(), k, n, 1, i0, i1)) return;
+    const i32 straight = 2 * i32(dm);
+    WidenPoints w{{u16(4 * (k + i0)), t.segment()}, u16(i1 - i0 + 1), u16(i0), step, x, straight - dM,
+                  straight, straight - 2 * i32(dM)};
+    t.platform().farWidenPoints(w);
 }
 
 }  // namespace
@@ -158,22 +138,20 @@ bool BandRejected(const Driver& d, const Band& b) {
 
 void WalkEdge(SpanTable& t, Corner p, Corner q) {
     const u16 mx = magnitude16(p.x, q.x), my = magnitude16(p.y, q.y);
-    const WalkRows r{t.segment(), t.rows(), t.firstRow()};
-    Platform& io = t.platform();
     if (mx > my) {
         if (p.x > q.x) {
             const Corner s = p;
             p = q;
             q = s;
         }
-        walkRuns(io, r, i32(p.y) - r.firstRow, p.x, q.x, mx, my, p.y <= q.y ? i16(1) : i16(-1));
+        walkRuns(t, i32(p.y) - t.firstRow(), p.x, q.x, mx, my, p.y <= q.y ? i16(1) : i16(-1));
     } else {
         if (p.y > q.y) {
             const Corner s = p;
             p = q;
             q = s;
         }
-        walkPoints(io, r, i32(p.y) - r.firstRow, p.x, my, my, mx, p.x <= q.x ? i16(1) : i16(-1));
+        walkPoints(t, i32(p.y) - t.firstRow(), p.x, my, my, mx, p.x <= q.x ? i16(1) : i16(-1));
     }
 }
 

@@ -75,14 +75,14 @@ public:
     // Row by row through the members above, as the DOS image's pass does.
     void fbSpanRows(SpanRows& r) {
         for (;;) {
-            i16 lo = i16(farRead16(r.table)), hi = i16(farRead16({u16(r.table.off + 2), r.table.seg}));
+            i32 lo = i16(farRead16(r.table)), hi = i16(farRead16({u16(r.table.off + 2), r.table.seg}));
             if (lo < r.left) lo = r.left;
             if (hi > r.right) hi = r.right;
             if (lo <= hi) {
                 const u16 x1 = u16(lo + r.shift), x2 = u16(hi + r.shift);
                 const u16 first = u16(r.off + (x1 >> 3)), after = u16((x2 >> 3) - (x1 >> 3));
                 const u8 left = u8(0xFF >> (x1 & 7)), right = u8(0xFF00 >> ((x2 & 7) + 1));
-                portOut(0x39A, u8(r.bank | 0x3F));
+                portOut(0x39A, r.bank);
                 r.drawn = r.bank;
                 if (after == 0) {
                     r.invert ? fbXor(first, u8(left & right)) : fbOr(first, u8(left & right));
@@ -97,7 +97,7 @@ public:
             // One row down: the other half of the window; from an odd row
             // the other bank, and every fourth row the next row of the quarter.
             r.off = u16(r.off + 0x8000);
-            if (r.off < 0x8000 && !(r.bank ^= 0x40)) r.off = u16(r.off + 90);
+            if (r.off < 0x8000 && !((r.bank ^= 0x40) & 0x40)) r.off = u16(r.off + 90);
         }
     }
     void fbFillWords(u16 off, u16 count, u16 value) {
@@ -184,9 +184,11 @@ public:
         if (i16(pc->driverRead16(at + 2)) < hi) pc->write16(at + 2, u16(hi));
     }
     void farWidenRuns(WidenRuns& w) {
-        for (;;) {
-            farWidenPair(w.entry, i16(w.x), i16(w.last));
-            w.entry.off = u16(w.entry.off + w.stride);
+        for (; w.skip || w.count; w.skip ? --w.skip : --w.count) {
+            if (!w.skip) {
+                farWidenPair(w.entry, i16(w.x), i16(w.last));
+                w.entry.off = u16(w.entry.off + w.stride);
+            }
             w.x = w.last + 1;
             w.e += w.next;
             w.last = w.x + w.q;
@@ -194,7 +196,20 @@ public:
                 w.e += w.straight;
                 ++w.last;
             }
-            if (--w.count == 0) return;
+        }
+    }
+    void farWidenPoints(WidenPoints& w) {
+        for (; w.skip || w.count; w.skip ? --w.skip : --w.count) {
+            if (!w.skip) {
+                farWidenPair(w.entry, i16(w.x), i16(w.x));
+                w.entry.off = u16(w.entry.off + 4);
+            }
+            if (w.e > 0) {
+                w.x += w.step;
+                w.e += w.diagonal;
+            } else {
+                w.e += w.straight;
+            }
         }
     }
     u8* farBlock(FarPtr p, u32 bytes) {
