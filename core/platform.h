@@ -79,40 +79,37 @@ struct DosAllocation {
 // What fbSpanRows combines into the window: count rows (at least one) down
 // from the row at window offset off, whose bank the bank register takes as
 // bank (3Fh or 7Fh). Row i's pixels are lo ... hi of the signed word pair
-// at table + 4 i (lo first; table.off + 4 count at most 10000h), cut to
-// left ... right and moved by shift (right = left + 719, shift = -left:
-// the screen's columns). A row with nothing left is skipped; each other
-// writes its bank to the bank register (port 39Ah), then combines its
-// bytes, the two ends first, by OR (invert 0) or XOR. On return drawn holds
-// the bank of the last row drawn, or what it held if none was; the rest is
-// changed.
+// at table + 4 i (lo first; table.off + 4 count at most 10000h), moved by
+// shift and cut to the screen's columns. A row with nothing left is
+// skipped; each other writes its bank to the bank register (port 39Ah),
+// then combines its bytes, the two ends first, by OR (invert 0) or XOR. On
+// return drawn holds the bank of the last row drawn, or what it held if
+// none was; the rest is changed.
 struct SpanRows {
     FarPtr table;
     u16 count, off;
     u8 bank, drawn, invert, unused;
-    i32 left, right, shift;
+    i32 shift;
 };
 
 // What farWidenRuns records: a walk along x, from the run over columns
-// x ... last on: skip runs passed over, then count runs each recorded in
-// its pair of signed words (lo, hi: the first at entry, each next stride
-// bytes on, none passing offset FFFCh), widened to cover it. From one run
-// to the next, x becomes last + 1 and e takes next; last becomes x + q, and
-// one column more when e is not positive then (and e takes straight as
-// well). On return entry, x, last and e hold the run after the last one
-// recorded; count and skip are changed.
+// x ... last on: skip runs passed over, then count runs (at least one),
+// each in its pair of signed words (lo, hi: the first at entry, each next
+// stride bytes on, none passing offset FFFCh) widened to cover it, the last
+// of them cut at column end. From one run to the next, x becomes last + 1
+// and e takes next; last becomes x + q, and one column more when e is not
+// positive then (and e takes straight as well). The fields may be changed.
 struct WidenRuns {
     FarPtr entry;
     u16 count, skip;
-    i32 stride, q, x, last, e, next, straight;
+    i32 stride, q, x, last, e, next, straight, end;
 };
 
 // What farWidenPoints records: a walk down the rows, one point a row, from
-// x on: skip points passed over, then count points each recorded in its
-// pair (the first at entry, each next 4 bytes on, none passing offset
+// x on: skip points passed over, then count points (at least one), each in
+// its pair (the first at entry, each next 4 bytes on, none passing offset
 // FFFCh). From one point to the next, when e is positive x moves by step
-// and e takes diagonal, else e takes straight. On return the fields are
-// changed.
+// and e takes diagonal, else e takes straight. The fields may be changed.
 struct WidenPoints {
     FarPtr entry;
     u16 count, skip;

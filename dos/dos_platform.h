@@ -106,7 +106,7 @@ public:
     // One pass of dos/span_rows.S over the rows, which reads the fields at
     // these offsets.
     static_assert(__builtin_offsetof(SpanRows, count) == 4 && __builtin_offsetof(SpanRows, bank) == 8 &&
-                  __builtin_offsetof(SpanRows, invert) == 10 && __builtin_offsetof(SpanRows, shift) == 20);
+                  __builtin_offsetof(SpanRows, invert) == 10 && __builtin_offsetof(SpanRows, shift) == 12);
     static void fbSpanRows(SpanRows& r) {
         SpanRows* p = &r;
         asm volatile("calll gm_span_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
@@ -209,7 +209,7 @@ public:
     }
     // One pass of dos/widen_runs.S, which reads the fields at these offsets.
     static_assert(__builtin_offsetof(WidenRuns, skip) == 6 && __builtin_offsetof(WidenRuns, stride) == 8 &&
-                  __builtin_offsetof(WidenRuns, straight) == 32);
+                  __builtin_offsetof(WidenRuns, end) == 36);
     static_assert(__builtin_offsetof(WidenPoints, step) == 8 && __builtin_offsetof(WidenPoints, diagonal) == 24);
     static void farWidenRuns(WidenRuns& w) {
         WidenRuns* p = &w;

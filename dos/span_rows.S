@@ -15,9 +15,7 @@
         .set    BANK, 8
         .set    DRAWN, 9
         .set    INVERT, 10
-        .set    LEFT, 12
-        .set    RIGHT, 16
-        .set    SHIFT, 20
+        .set    SHIFT, 12
         .section .text.gm_span_rows, "ax"
         .globl  gm_span_rows
 gm_span_rows:
@@ -30,18 +28,17 @@ gm_span_rows:
         movw    TABLE(%bp), %si
         movw    OFF(%bp), %bx
 .Lrow:
-        movswl  %gs:(%si), %ecx                 // lo
-        movswl  %gs:2(%si), %edi                // hi
-        cmpl    LEFT(%bp), %ecx
-        jge     1f
-        movl    LEFT(%bp), %ecx
-1:      cmpl    RIGHT(%bp), %edi
+        movswl  %gs:(%si), %ecx                 // lo and hi moved, cut to the screen
+        addl    SHIFT(%bp), %ecx
+        jns     1f
+        xorl    %ecx, %ecx
+1:      movswl  %gs:2(%si), %edi
+        addl    SHIFT(%bp), %edi
+        cmpl    $719, %edi
         jle     2f
-        movl    RIGHT(%bp), %edi
+        movw    $719, %di
 2:      cmpl    %edi, %ecx
         jg      .Lnext                          // nothing of the row is left
-        addw    SHIFT(%bp), %cx                 // its first and last columns on the screen
-        addw    SHIFT(%bp), %di
         movb    BANK(%bp), %al                  // the bank register, with its bits
         movb    %al, DRAWN(%bp)
         movw    $0x39A, %dx

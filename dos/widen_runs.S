@@ -2,7 +2,7 @@
 // (gm::WidenRuns, gm::WidenPoints, core/platform.h): the table's segment in
 // GS, the walk's state in registers, one loop a row.
 //   in:  SI = the WidenRuns or WidenPoints (DS = SS)
-//   out: its fields changed; EAX, BX, CX, DX, ESI, EDI and flags changed
+//   out: EAX, BX, CX, DX, ESI, EDI and flags changed
         .code16
         .set    ENTRY, 0
         .set    ENTRY_SEG, 2
@@ -16,6 +16,7 @@
         .set    E, 24
         .set    NEXT, 28
         .set    STRAIGHT, 32
+        .set    END, 36
 // WidenPoints
         .set    STEP, 8
         .set    PX, 12
@@ -72,15 +73,15 @@ gm_widen_runs:
 1:      nextRun
         loop    1b
 2:      movw    COUNT(%bp), %cx
-        jcxz    4f
+        jmp     4f
 3:      widen   %di, %ax
         addw    STRIDE(%bp), %bx
         nextRun
-        loop    3b
-4:      movw    %bx, ENTRY(%bp)
-        movl    %edi, X(%bp)
-        movl    %eax, LAST(%bp)
-        movl    %edx, E(%bp)
+4:      loop    3b
+        cmpl    END(%bp), %eax                  // the last run, cut at end
+        jle     5f
+        movl    END(%bp), %eax
+5:      widen   %di, %ax
         popw    %bp
         retl
 
@@ -99,10 +100,9 @@ gm_widen_points:
 1:      nextPoint
         loop    1b
 2:      movw    COUNT(%bp), %cx
-        jcxz    4f
 3:      widen   %di, %di
         addw    $4, %bx
         nextPoint
         loop    3b
-4:      popw    %bp
+        popw    %bp
         retl

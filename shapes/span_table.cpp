@@ -44,8 +44,6 @@ void FillDeviceRows(Driver& d, const SpanTable& t, const DeviceRows& r) {
                   u8(d.bankShadow | kBankBits),
                   u8(d.mode.clear ? 0 : 1),
                   0,
-                  -r.shift,
-                  devMaxX - r.shift,
                   r.shift};
     d.io.fbSpanRows(rows);
     d.bankShadow = u8(rows.drawn & ~kBankBits);

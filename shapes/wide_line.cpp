@@ -49,21 +49,22 @@ bool rowsInTable(u16 rows, i32 k, i32 n, i16 step, i32& i0, i32& i1) {
 void walkRuns(SpanTable& t, i32 k, i16 x, i16 end, u16 dM, u16 dm, i16 step) {
     i32 i0, i1;
     if (!rowsInTable(t.rows(), k, dm, step, i0, i1)) return;
-    WidenRuns w{{u16(4 * (k + step * i0)), t.segment()}, 0, u16(i0), 4 * step, 0, x, x, 0, 0, 0};
-    Platform& io = t.platform();
-    if (dm) {
-        const i32 straight = 2 * i32(dm);
-        w.q = 2 * i32(dM) / straight - 1;
-        w.e = straight - dM;
-        const i32 first = w.e > 0 ? 0 : -w.e / straight + 1;
-        w.last = x + first;
-        w.e += first * straight;
-        w.next = straight - 2 * i32(dM) + w.q * straight;
-        w.straight = straight;
-        w.count = u16((i1 < dm ? i1 + 1 : dm) - i0);  // the last run is cut below
-        io.farWidenRuns(w);
-    }
-    if (i1 == dm) io.farWidenPair(w.entry, i16(w.x), end);
+    // The first run has dM / (2 dm) columns after its first; with dm = 0
+    // it is the only one, cut at end.
+    const u16 q = dm ? u16(dM / dm - 1) : 0, first = dm ? u16((dM >> 1) / dm) : dM;
+    const i32 straight = 2 * i32(dm);
+    WidenRuns w{{u16(4 * (k + step * i0)), t.segment()},
+                u16(i1 - i0 + 1),
+                u16(i0),
+                4 * step,
+                q,
+                x,
+                x + first,
+                straight * (first + 1) - dM,
+                straight * (q + 1) - 2 * i32(dM),
+                straight,
+                end};
+    t.platform().farWidenRuns(w);
 }
 
 // A Bresenham walk down the rows from (x, k), n rows more, x moving by step

@@ -75,11 +75,11 @@ public:
     // Row by row through the members above, as the DOS image's pass does.
     void fbSpanRows(SpanRows& r) {
         for (;;) {
-            i32 lo = i16(farRead16(r.table)), hi = i16(farRead16({u16(r.table.off + 2), r.table.seg}));
-            if (lo < r.left) lo = r.left;
-            if (hi > r.right) hi = r.right;
+            i32 lo = i16(farRead16(r.table)) + r.shift, hi = i16(farRead16({u16(r.table.off + 2), r.table.seg})) + r.shift;
+            if (lo < 0) lo = 0;
+            if (hi > 719) hi = 719;  // the screen's last column
             if (lo <= hi) {
-                const u16 x1 = u16(lo + r.shift), x2 = u16(hi + r.shift);
+                const u16 x1 = u16(lo), x2 = u16(hi);
                 const u16 first = u16(r.off + (x1 >> 3)), after = u16((x2 >> 3) - (x1 >> 3));
                 const u8 left = u8(0xFF >> (x1 & 7)), right = u8(0xFF00 >> ((x2 & 7) + 1));
                 portOut(0x39A, r.bank);
@@ -186,7 +186,7 @@ public:
     void farWidenRuns(WidenRuns& w) {
         for (; w.skip || w.count; w.skip ? --w.skip : --w.count) {
             if (!w.skip) {
-                farWidenPair(w.entry, i16(w.x), i16(w.last));
+                farWidenPair(w.entry, i16(w.x), i16(w.count == 1 && w.last > w.end ? w.end : w.last));
                 w.entry.off = u16(w.entry.off + w.stride);
             }
             w.x = w.last + 1;
