@@ -102,7 +102,10 @@ struct SpanRows {
 struct WidenRuns {
     FarPtr entry;
     u16 count, skip;
-    i32 stride, q, x, last, e, next, straight, end;
+    i16 stride;
+    u16 q;
+    i16 x, last, end, unused;
+    i32 e, next, straight;
 };
 
 // What farWidenPoints records: a walk down the rows, one point a row, from
@@ -113,7 +116,8 @@ struct WidenRuns {
 struct WidenPoints {
     FarPtr entry;
     u16 count, skip;
-    i32 step, x, e, straight, diagonal;
+    i16 step, x;
+    i32 e, straight, diagonal;
 };
 
 struct BiosVideoMode {

@@ -208,9 +208,9 @@ public:
                      : : "b"(p.off), "r"(lo), "r"(hi) : "cc", "memory");
     }
     // One pass of dos/widen_runs.S, which reads the fields at these offsets.
-    static_assert(__builtin_offsetof(WidenRuns, skip) == 6 && __builtin_offsetof(WidenRuns, stride) == 8 &&
-                  __builtin_offsetof(WidenRuns, end) == 36);
-    static_assert(__builtin_offsetof(WidenPoints, step) == 8 && __builtin_offsetof(WidenPoints, diagonal) == 24);
+    static_assert(__builtin_offsetof(WidenRuns, skip) == 6 && __builtin_offsetof(WidenRuns, end) == 16 &&
+                  __builtin_offsetof(WidenRuns, straight) == 28);
+    static_assert(__builtin_offsetof(WidenPoints, x) == 10 && __builtin_offsetof(WidenPoints, diagonal) == 20);
     static void farWidenRuns(WidenRuns& w) {
         WidenRuns* p = &w;
         asm volatile("calll gm_widen_runs" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");

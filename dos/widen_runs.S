@@ -10,19 +10,19 @@
         .set    SKIP, 6
 // WidenRuns
         .set    STRIDE, 8
-        .set    Q, 12
-        .set    X, 16
-        .set    LAST, 20
-        .set    E, 24
-        .set    NEXT, 28
-        .set    STRAIGHT, 32
-        .set    END, 36
+        .set    Q, 10
+        .set    X, 12
+        .set    LAST, 14
+        .set    END, 16
+        .set    E, 20
+        .set    NEXT, 24
+        .set    STRAIGHT, 28
 // WidenPoints
         .set    STEP, 8
-        .set    PX, 12
-        .set    PE, 16
-        .set    PSTRAIGHT, 20
-        .set    PDIAGONAL, 24
+        .set    PX, 10
+        .set    PE, 12
+        .set    PSTRAIGHT, 16
+        .set    PDIAGONAL, 20
 
 // The pair at GS:BX widened to cover lo ... hi.
         .macro  widen lo, hi
@@ -64,9 +64,9 @@ gm_widen_runs:
         movw    %si, %bp
         movw    ENTRY_SEG(%bp), %gs
         movw    ENTRY(%bp), %bx
-        movl    Q(%bp), %esi
-        movl    X(%bp), %edi
-        movl    LAST(%bp), %eax
+        movzwl  Q(%bp), %esi
+        movswl  X(%bp), %edi
+        movswl  LAST(%bp), %eax
         movl    E(%bp), %edx
         movw    SKIP(%bp), %cx
         jcxz    2f
@@ -78,9 +78,10 @@ gm_widen_runs:
         addw    STRIDE(%bp), %bx
         nextRun
 4:      loop    3b
-        cmpl    END(%bp), %eax                  // the last run, cut at end
+        movswl  END(%bp), %ecx                  // the last run, cut at end
+        cmpl    %ecx, %eax
         jle     5f
-        movl    END(%bp), %eax
+        movl    %ecx, %eax
 5:      widen   %di, %ax
         popw    %bp
         retl

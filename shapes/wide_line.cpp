@@ -56,14 +56,15 @@ void walkRuns(SpanTable& t, i32 k, i16 x, i16 end, u16 dM, u16 dm, i16 step) {
     WidenRuns w{{u16(4 * (k + step * i0)), t.segment()},
                 u16(i1 - i0 + 1),
                 u16(i0),
-                4 * step,
+                i16(4 * step),
                 q,
                 x,
-                x + first,
+                i16(x + first),
+                end,
+                0,
                 straight * (first + 1) - dM,
                 straight * (q + 1) - 2 * i32(dM),
-                straight,
-                end};
+                straight};
     t.platform().farWidenRuns(w);
 }
 

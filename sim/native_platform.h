@@ -184,31 +184,36 @@ public:
         if (i16(pc->driverRead16(at + 2)) < hi) pc->write16(at + 2, u16(hi));
     }
     void farWidenRuns(WidenRuns& w) {
-        for (; w.skip || w.count; w.skip ? --w.skip : --w.count) {
-            if (!w.skip) {
-                farWidenPair(w.entry, i16(w.x), i16(w.count == 1 && w.last > w.end ? w.end : w.last));
+        i32 x = w.x, last = w.last, e = w.e;  // last may pass 16 bits beyond end
+        for (u32 n = u32(w.skip) + w.count;; --n) {
+            if (n <= w.count) {
+                farWidenPair(w.entry, i16(x), i16(n == 1 && last > w.end ? w.end : last));
+                if (n == 1) return;
                 w.entry.off = u16(w.entry.off + w.stride);
             }
-            w.x = w.last + 1;
-            w.e += w.next;
-            w.last = w.x + w.q;
-            if (w.e <= 0) {
-                w.e += w.straight;
-                ++w.last;
+            x = last + 1;
+            e += w.next;
+            last = x + w.q;
+            if (e <= 0) {
+                e += w.straight;
+                ++last;
             }
         }
     }
     void farWidenPoints(WidenPoints& w) {
-        for (; w.skip || w.count; w.skip ? --w.skip : --w.count) {
-            if (!w.skip) {
-                farWidenPair(w.entry, i16(w.x), i16(w.x));
+        i16 x = w.x;
+        i32 e = w.e;
+        for (u32 n = u32(w.skip) + w.count;; --n) {
+            if (n <= w.count) {
+                farWidenPair(w.entry, x, x);
+                if (n == 1) return;
                 w.entry.off = u16(w.entry.off + 4);
             }
-            if (w.e > 0) {
-                w.x += w.step;
-                w.e += w.diagonal;
+            if (e > 0) {
+                x = i16(x + w.step);
+                e += w.diagonal;
             } else {
-                w.e += w.straight;
+                e += w.straight;
             }
         }
     }
