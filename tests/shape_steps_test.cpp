@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "shapes/span_table.h"
 #include "shapes/wide_arc.h"
 #include "shapes/wide_line.h"
+#include "tests/support/span_walk.h"
 
 namespace {
 
@@ -543,6 +545,92 @@ TEST(SpanTable, NoWorkBufferNoRows) {
     t.ResetSpans();
     t.AddSpanPoint(1, 1);
     EXPECT_EQ(rig.pc.read16(0), 0x1234) << "nothing written at segment 0";
+}
+
+// The walks that record a run or a point a row leave the table exactly as
+// walking every point of the edge would: every octant, steep and shallow,
+// 45 degrees, single points, runs of one length throughout, the 16-bit
+// extremes, and ends above, below and across the table's rows.
+TEST(WalkEdge, RecordsWhatEveryPointWouldRecord) {
+    struct Window {
+        i16 x1, y1, x2, y2, orgY;
+    };
+    const Window windows[] = {
+        {0, 0, 719, 695, 0},  {-20, -20, 699, 675, 0},           {0, 0, 719, 4095, -3400},
+        {0, 0, 719, 695, 600}, {32000, 32000, 32767, 32767, 0}, {-32768, -32768, -32049, -32073, 0},
+    };
+    const std::array<int, 4> edges[] = {
+        // Shallow and steep, each way round; 45 degrees; a point.
+        {0, 0, 10, 3}, {10, 3, 0, 0}, {0, 3, 10, 0}, {10, 0, 0, 3},
+        {0, 0, 3, 10}, {3, 10, 0, 0}, {3, 0, 0, 10}, {0, 10, 3, 0},
+        {0, 0, 10, 10}, {10, 0, 0, 10}, {10, 10, 0, 0}, {5, 5, 5, 5},
+        // Level and upright; runs of one length (dM a multiple of dm); a
+        // first run of one column (2 dm = dM) and of none past its first.
+        {5, 7, 600, 7}, {600, 7, 5, 7}, {5, 7, 5, 600}, {0, 0, 100, 10}, {0, 0, 100, 50},
+        {0, 0, 20, 10}, {0, 0, 21, 11}, {0, 0, 3, 2},
+        // Long and nearly level or upright, to the 16-bit extremes.
+        {0, 100, 700, 101}, {-32768, 50, 32767, 51}, {32767, 40, -32768, 600}, {100, -32768, 101, 32767},
+        {-32768, -32768, 32767, 32767}, {-32768, 32767, 32767, -32768}, {-32768, -32768, 32767, 32000},
+        {32767, 32767, 32000, 32700}, {-32768, -32768, -32000, -32760},
+        // Ends above, below and across the table's rows.
+        {0, -50, 300, 100}, {0, 600, 900, 800}, {0, -100, 1000, 900}, {-5, 650, 40, 2000}, {700, -900, 10, 30},
+    };
+    for (const Window& w : windows) {
+        for (const auto& e : edges) {
+            SCOPED_TRACE(::testing::Message() << "window " << w.x1 << "," << w.y1 << " " << w.x2 << "," << w.y2
+                                              << " orgY " << w.orgY << ", edge " << e[0] << "," << e[1] << " to "
+                                              << e[2] << "," << e[3]);
+            Rig rig;
+            rig.window(w.x1, w.y1, w.x2, w.y2);
+            rig.d.st.orgY = w.orgY;
+            gm::SpanTable t(rig.d);
+            ASSERT_GT(t.rows(), 0);
+            // The words past the table's last row must stay as they were.
+            for (unsigned k = 2u * t.rows(); k < 2u * t.rows() + 8 && k < 8192; ++k)
+                rig.pc.poke16(sim::linear(kWorkSeg, u16(2 * k)), 0xE5E5);
+            t.ResetSpans();
+            testing_support::PointWalkTable expected(w.y1, t.rows(), {rig.word(0), rig.word(1)});
+            // A second edge over the same rows: the walks widen, not replace.
+            const gm::Corner p{i16(e[0]), i16(e[1])}, q{i16(e[2]), i16(e[3])}, r{i16(e[0] + 7), i16(e[1] + 3)};
+            expected.edge(p.x, p.y, q.x, q.y);
+            expected.edge(q.x, q.y, r.x, r.y);
+            gm::WalkEdge(t, p, q);
+            gm::WalkEdge(t, q, r);
+            for (unsigned k = 0; k < t.rows(); ++k) {
+                ASSERT_EQ(rig.word(2 * k), expected.rows[k].lo) << "lo of entry " << k;
+                ASSERT_EQ(rig.word(2 * k + 1), expected.rows[k].hi) << "hi of entry " << k;
+            }
+            for (unsigned k = 2u * t.rows(); k < 2u * t.rows() + 8 && k < 8192; ++k)
+                ASSERT_EQ(rig.word(k), i16(0xE5E5)) << "word " << k << ", past the table";
+        }
+    }
+}
+
+// And so do random edges, mostly near the device, some anywhere in 16 bits.
+TEST(WalkEdge, RandomEdgesRecordWhatEveryPointWould) {
+    std::mt19937 random(20261221);
+    auto coordinate = [&]() {
+        const unsigned kind = random() % 4;
+        if (kind == 3) return i16(int(random() % 65536) - 32768);
+        if (kind == 2) return i16(int(random() % 6000) - 3000);
+        return i16(int(random() % 900) - 100);
+    };
+    Rig rig;
+    rig.window(-50, -30, 800, 900);
+    gm::SpanTable t(rig.d);
+    for (int n = 0; n < 3000; ++n) {
+        if (n % 4 == 0) t.ResetSpans();
+        testing_support::PointWalkTable expected(-30, t.rows(), {});
+        for (unsigned k = 0; k < t.rows(); ++k) expected.rows[k] = {rig.word(2 * k), rig.word(2 * k + 1)};
+        const gm::Corner p{coordinate(), coordinate()}, q{coordinate(), coordinate()};
+        SCOPED_TRACE(::testing::Message() << "edge " << p.x << "," << p.y << " to " << q.x << "," << q.y);
+        expected.edge(p.x, p.y, q.x, q.y);
+        gm::WalkEdge(t, p, q);
+        for (unsigned k = 0; k < t.rows(); ++k) {
+            ASSERT_EQ(rig.word(2 * k), expected.rows[k].lo) << "lo of entry " << k;
+            ASSERT_EQ(rig.word(2 * k + 1), expected.rows[k].hi) << "hi of entry " << k;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Wide lines on the screen: outlines, axis-parallel and 45-degree fills,
 // the span fill through the table in the WorkBuffer, round ends.
+#include <algorithm>
 #include <array>
 
 #include "shapes/oval.h"
@@ -7,6 +8,7 @@
 #include "tests/support/backends.h"
 #include "tests/support/figures.h"
 #include "tests/support/screen.h"
+#include "tests/support/span_walk.h"
 #include "tests/support/trace_text.h"
 
 namespace {
@@ -78,6 +80,88 @@ TEST_P(WideLines, SpanFillRowsAndTheirTable) {
         << "an empty row: winXMax + 2 = 701, winXMin - 2 = -22";
     EXPECT_EQ(word(4 * 695), 701) << "the last of the 696 rows";
     EXPECT_EQ(positionPixel(*h), Pixel(30, 23));
+}
+
+// The span fill against its edges walked point by point: the table's bytes,
+// the pixels of its rows moved by the origin alone and cut to the device,
+// and one bank register write a row drawn, top down. Through windows that
+// cut the band, origins that move it partly off the device, windows at the
+// edges of the 16-bit range and a table of 4096 rows; in both write modes.
+TEST_P(WideLines, SpanFillIsItsEdgesWalkedPointByPoint) {
+    struct Case {
+        const char* name;
+        i16 wx1, wy1, wx2, wy2, ox, oy;
+        i16 x1, y1, x2, y2, width;
+    };
+    const Case cases[] = {
+        {"shallow", 0, 0, 719, 695, 0, 0, 100, 150, 620, 450, 31},
+        {"steep, right to left", 0, 0, 719, 695, 0, 0, 600, 20, 420, 680, 25},
+        {"shallow, upwards", 0, 0, 719, 695, 0, 0, 10, 600, 700, 300, 9},
+        {"steep, upwards", 0, 0, 719, 695, 0, 0, 300, 690, 340, 5, 40},
+        {"thin and nearly level", 0, 0, 719, 695, 0, 0, 0, 300, 719, 303, 3},
+        {"a window that cuts it", 200, 100, 400, 300, 0, 0, 100, 50, 500, 400, 51},
+        {"moved off the left and the top", 0, 0, 719, 695, -300, -200, 100, 100, 700, 500, 41},
+        {"moved off the right and the bottom", 0, 0, 719, 695, 500, 400, 0, 0, 500, 400, 41},
+        {"far along the 16-bit columns", -30100, 0, -29381, 695, 0, 0, -30000, 0, -29000, 600, 41},
+        {"moved by more than 16 bits", -32768, 0, 32767, 695, 232, 0, -32700, 0, -32000, 600, 41},
+        {"at the top of the 16-bit range", 32000, 32000, 32767, 32767, 0, 0, 32100, 32050, 32767, 32700, 61},
+        {"at the bottom of the 16-bit range", -32768, -32768, -32049, -32073, 0, 0, -32768, -32768, -32100, -32300,
+         33},
+        {"4096 rows above the device's last", 0, 0, 719, 4695, 0, -4000, 100, 3990, 200, 4200, 21},
+    };
+    for (const bool xorMode : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (xorMode ? ", XOR" : ", OR"));
+            auto h = fresh();
+            h->openDisplay(4);
+            h->setWindow(c.wx1, c.wy1, c.wx2, c.wy2);
+            h->setOrigin(c.ox, c.oy);
+            PixelSet expected;
+            if (xorMode) {
+                h->setWindow(0, 0, 719, 695);
+                h->setOrigin(0, 0);
+                h->fillRect(0, 200, 719, 260);
+                expected = litPixels(*h);
+                h->setWindow(c.wx1, c.wy1, c.wx2, c.wy2);
+                h->setOrigin(c.ox, c.oy);
+                h->xorMode();
+            }
+            testing_support::traceFromNow(h->pc().trace());
+            h->wideLine(c.x1, c.y1, c.x2, c.y2, c.width, 1);
+
+            const gm::Band b = gm::WideLineCorners(c.x1, c.y1, c.x2, c.y2, c.width);
+            ASSERT_EQ(b.kind, gm::BandKind::General);
+            gm::Driver d;
+            d.st.winXMin = c.wx1, d.st.winYMin = c.wy1, d.st.winXMax = c.wx2, d.st.winYMax = c.wy2;
+            d.st.orgX = c.ox, d.st.orgY = c.oy;
+            const int rows = std::min(4096, int(gm::lastSpanRow(d)) - c.wy1 + 1);
+            ASSERT_GT(rows, 0);
+            auto sat = [](int v) { return std::clamp(v, -32768, 32767); };
+            testing_support::PointWalkTable table(c.wy1, rows, {sat(c.wx2 + 2), sat(c.wx1 - 2)});
+            table.edge(b.p1.x, b.p1.y, b.p3.x, b.p3.y);
+            table.edge(b.p1.x, b.p1.y, b.p2.x, b.p2.y);
+            table.edge(b.p2.x, b.p2.y, b.p4.x, b.p4.y);
+            table.edge(b.p3.x, b.p3.y, b.p4.x, b.p4.y);
+            const auto wb = h->workBuffer();
+            ASSERT_TRUE(wb);
+            const std::vector<host::u8> bytes = table.bytes();
+            ASSERT_LE(bytes.size(), wb->size());
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), wb->begin())) << "the table's bytes";
+
+            std::vector<std::string> writes;
+            for (int k = 0; k < rows; ++k) {
+                const int y = c.oy + k;
+                const int lo = std::max(0, table.rows[k].lo + c.ox - c.wx1);
+                const int hi = std::min(719, table.rows[k].hi + c.ox - c.wx1);
+                if (y < 0 || y > 695 || lo > hi) continue;
+                writes.push_back(y & 2 ? "out 39a 7f" : "out 39a 3f");
+                for (int x = lo; x <= hi; ++x)
+                    if (!expected.erase({x, y})) expected.insert({x, y});
+            }
+            ASSERT_FALSE(writes.empty());
+            EXPECT_EQ(litPixels(*h), expected);
+            EXPECT_EQ(testing_support::traceLines(h->pc().trace()), writes);
+        }
 }
 
 TEST_P(WideLines, SpanFillFollowsTheWriteModeOncePerRow) {
