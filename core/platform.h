@@ -33,8 +33,6 @@
 //                                   FFFFh of its segment, and the two do not
 //                                   overlap)
 //   farRead8/16, farWrite8/16       host memory and the driver's DOS blocks
-//   farRead32(p)                    the doubleword at p (p.off at most FFFCh),
-//                                   the word at p in its low half
 //   farGather8(p, step, hi, lo), farScatter8(p, step, hi, lo)
 //                                   eight bytes of far memory step apart
 //                                   from p on, the first at the top of hi

@@ -14,7 +14,6 @@ class Platform {
     using FsByte = volatile u8 __attribute__((address_space(257)));
     using GsByte = volatile u8 __attribute__((address_space(256)));
     using GsWord = volatile u16 __attribute__((address_space(256)));
-    using GsDword = volatile u32 __attribute__((address_space(256)));
 
     static void loadGs(u16 seg) { asm volatile("movw %0, %%gs" : : "r"(seg) : "memory"); }
 
@@ -179,10 +178,6 @@ public:
         if (p.off == 0xFFFF) return u16(farRead8(p) | farRead8({0, p.seg}) << 8);
         loadGs(p.seg);
         return *reinterpret_cast<GsWord*>(u32(p.off));
-    }
-    [[gnu::always_inline]] static u32 farRead32(FarPtr p) {
-        loadGs(p.seg);
-        return *reinterpret_cast<GsDword*>(u32(p.off));
     }
     [[gnu::always_inline]] static void farWrite8(FarPtr p, u8 value) {
         loadGs(p.seg);

@@ -39,8 +39,8 @@ public:
     void AddSpanRun(i32 xFirst, i32 xLast, i32 y);
     // Row k as the table holds it, read whether a point reached it or not.
     SpanPair held(u16 k) const { return {get(k, 0), get(k, 2)}; }
-    // The WorkBuffer's segment and the first world row: what a walk keeps
-    // in its own locals, as the table's stores may change any memory.
+    // The WorkBuffer's segment, the first world row and the platform: what
+    // the passes over the table's rows take (core/platform.h).
     u16 segment() const { return seg_; }
     i16 firstRow() const { return firstRow_; }
     Platform& platform() const { return d_.io; }
@@ -89,9 +89,8 @@ void EachDeviceRow(const SpanTable& t, const DeviceRows& r, Row row) {
 }
 
 // The rows of r in the write mode, as the device line of each would draw
-// them: the mode taken once, the table's segment held and each entry read
-// as one doubleword, the row's window offset and bank stepped from row to
-// row.
+// them, by one pass of the platform (fbSpanRows): the mode taken once, the
+// row's window offset and bank stepped from row to row.
 void FillDeviceRows(Driver& d, const SpanTable& t, const DeviceRows& r);
 
 // The walks record many points a shape: these stay inline.

@@ -40,17 +40,16 @@ bool rowsInTable(u16 rows, i32 k, i32 n, i16 step, i32& i0, i32& i1) {
 // for the first row), the row moving by step (dM > dm): the points of each
 // row come as one run, recorded at once. The decision value starts at
 // 2 dm - dM and takes 2 dm a column; a positive value ends the row's run,
-// and the next starts with 2 dm - 2 dM added. So the first run has the
-// columns the first value needs to turn positive, and every later run q or
-// q + 1 of them after its first (q = 2 dM / 2 dm - 1, from a value that
-// ended a run, in (0, 2 dm]): one test a row in place of one a column. The
-// walk has dm + 1 runs, the last ending at end; those on the table's rows
-// are recorded, the last cut at end.
+// and the next starts with 2 dm - 2 dM added. So the first run has
+// dM / (2 dm) columns after its first, and every later run q or q + 1 of
+// them (q = dM / dm - 1, from a value that ended a run, in (0, 2 dm]): one
+// test a row in place of one a column. The walk has dm + 1 runs, the last
+// ending at end; those on the table's rows are recorded (farWidenRuns), the
+// last cut at end.
 void walkRuns(SpanTable& t, i32 k, i16 x, i16 end, u16 dM, u16 dm, i16 step) {
     i32 i0, i1;
     if (!rowsInTable(t.rows(), k, dm, step, i0, i1)) return;
-    // The first run has dM / (2 dm) columns after its first; with dm = 0
-    // it is the only one, cut at end.
+    // With dm = 0 the first run is the only one, cut at end.
     const u16 q = dm ? u16(dM / dm - 1) : 0, first = dm ? u16((dM >> 1) / dm) : dM;
     const i32 straight = 2 * i32(dm);
     WidenRuns w{{u16(4 * (k + step * i0)), t.segment()},
@@ -69,7 +68,8 @@ void walkRuns(SpanTable& t, i32 k, i16 x, i16 end, u16 dM, u16 dm, i16 step) {
 }
 
 // A Bresenham walk down the rows from (x, k), n rows more, x moving by step
-// (dM >= dm; 45 degrees when equal): one point a row.
+// (dM >= dm; 45 degrees when equal): one point a row, those on the table's
+// rows recorded (farWidenPoints).
 void walkPoints(SpanTable& t, i32 k, i16 x, u16 n, u16 dM, u16 dm, i16 step) {
     i32 i0, i1;
     if (!rowsInTable(t.rows(), k, n, 1, i0, i1)) return;

@@ -74,22 +74,24 @@ public:
     }
     // Row by row through the members above, as the DOS image's pass does.
     void fbSpanRows(SpanRows& r) {
+        auto combine = [&](u16 off, u8 m) { r.invert ? fbXor(off, m) : fbOr(off, m); };
         for (;;) {
-            i32 lo = i16(farRead16(r.table)) + r.shift, hi = i16(farRead16({u16(r.table.off + 2), r.table.seg})) + r.shift;
+            const u16 seg = r.table.seg;
+            i32 lo = i16(farRead16(r.table)) + r.shift, hi = i16(farRead16({u16(r.table.off + 2), seg})) + r.shift;
             if (lo < 0) lo = 0;
             if (hi > 719) hi = 719;  // the screen's last column
             if (lo <= hi) {
-                const u16 x1 = u16(lo), x2 = u16(hi);
-                const u16 first = u16(r.off + (x1 >> 3)), after = u16((x2 >> 3) - (x1 >> 3));
-                const u8 left = u8(0xFF >> (x1 & 7)), right = u8(0xFF00 >> ((x2 & 7) + 1));
+                const u16 first = u16(r.off + (lo >> 3)), after = u16((hi >> 3) - (lo >> 3));
+                const u8 left = u8(0xFF >> (lo & 7)), right = u8(0xFF00 >> ((hi & 7) + 1));
                 portOut(0x39A, r.bank);
                 r.drawn = r.bank;
                 if (after == 0) {
-                    r.invert ? fbXor(first, u8(left & right)) : fbOr(first, u8(left & right));
+                    combine(first, u8(left & right));
                 } else {
-                    r.invert ? fbXor(first, left) : fbOr(first, left);
-                    r.invert ? fbXor(u16(first + after), right) : fbOr(u16(first + after), right);
-                    if (after > 1) r.invert ? fbInvertRow(u16(first + 1), u16(after - 1)) : fbFillRow(u16(first + 1), u16(after - 1), 0xFF);
+                    combine(first, left);
+                    combine(u16(first + after), right);
+                    if (after > 1 && r.invert) fbInvertRow(u16(first + 1), u16(after - 1));
+                    else if (after > 1) fbFillRow(u16(first + 1), u16(after - 1), 0xFF);
                 }
             }
             if (--r.count == 0) return;
@@ -151,8 +153,6 @@ public:
         }
         return farRead16Slow(p);
     }
-    // p.off at most FFFCh: the two words never wrap.
-    u32 farRead32(FarPtr p) const { return farRead16(p) | u32(farRead16({u16(p.off + 2), p.seg})) << 16; }
     // Reads go through the read guard, but a run of memory it allows is then
     // read directly. The native back end forgets the run at every call, and
     // every DOS memory call forgets it: the places the driver may read change.
