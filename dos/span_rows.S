@@ -36,7 +36,7 @@ gm_span_rows:
         addl    SHIFT(%bp), %edi
         cmpl    $719, %edi
         jle     2f
-        movw    $719, %di
+        movl    $719, %edi
 2:      cmpl    %edi, %ecx
         jg      .Lnext                          // nothing of the row is left
         movb    BANK(%bp), %al                  // the bank register, with its bits

@@ -104,6 +104,7 @@ TEST_P(WideLines, SpanFillIsItsEdgesWalkedPointByPoint) {
         {"moved off the right and the bottom", 0, 0, 719, 695, 500, 400, 0, 0, 500, 400, 41},
         {"far along the 16-bit columns", -30100, 0, -29381, 695, 0, 0, -30000, 0, -29000, 600, 41},
         {"moved by more than 16 bits", -32768, 0, 32767, 695, 232, 0, -32700, 0, -32000, 600, 41},
+        {"rows that end past 16 bits once moved", -32768, 0, 32767, 695, 232, 0, -32700, 100, 32600, 140, 41},
         {"at the top of the 16-bit range", 32000, 32000, 32767, 32767, 0, 0, 32100, 32050, 32767, 32700, 61},
         {"at the bottom of the 16-bit range", -32768, -32768, -32049, -32073, 0, 0, -32768, -32768, -32100, -32300,
          33},
