@@ -518,6 +518,49 @@ TEST_P(Bitmaps, SourcesInTheWorkBufferAndInTheWindow) {
     }
 }
 
+// A source that the turn itself overwrites: it starts inside the result's
+// bytes and reaches past the area the turn clears, so each result byte
+// reads the source as the clear and the bytes before it left it (at these
+// places the quarter turns read bytes they wrote). The WorkBuffer against
+// the rule: the area cleared, then every result byte in order gathered from
+// the memory as it stands, and written where a pixel is set.
+TEST_P(Bitmaps, TurnsOfASourceTheResultOverwrites) {
+    struct Case {
+        unsigned orient;
+        int srcMaxX, srcMaxY, from;  // from: the source's WorkBuffer byte
+    };
+    const Case cases[] = {{1, 23, 47, 86}, {3, 23, 47, 88}, {1, 15, 95, 152}, {3, 15, 95, 150}, {2, 15, 95, 150}};
+    const host::Far wbAt = h->getWorkBuffer();
+    std::vector<std::uint8_t> start(0x4000);
+    for (std::size_t i = 0; i < start.size(); ++i) start[i] = std::uint8_t(i * 151 + 29 + (i >> 4));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("orient " + std::to_string(c.orient) + " from " + std::to_string(c.from));
+        for (std::size_t i = 0; i < start.size(); ++i) h->pc().poke8(wbAt.linear() + std::uint32_t(i), start[i]);
+        std::vector<std::uint8_t> want = start;
+        const int w = c.srcMaxX + 1, ht = c.srcMaxY + 1, pitch = (w + 7) / 8;
+        const int clearedWords = ((((w + 8) * (ht + 8)) & 0xFFFF) / 8 + 1) / 2 + 1;
+        std::fill(want.begin(), want.begin() + 2 * clearedWords, 0);
+        const bool quarter = c.orient != 2;
+        const int outRows = quarter ? w : ht, outWidth = quarter ? ht : w;
+        int to = 0;
+        for (int y = 0; y < outRows; ++y)
+            for (int x0 = 0; x0 < outWidth; x0 += 8, ++to) {
+                std::uint8_t byte = 0;
+                for (int x = x0; x < x0 + 8 && x < outWidth; ++x) {
+                    const int sx = c.orient == 1 ? c.srcMaxX - y : c.orient == 3 ? y : c.srcMaxX - x;
+                    const int sy = c.orient == 1 ? x : c.orient == 3 ? c.srcMaxY - x : c.srcMaxY - y;
+                    if (want[std::size_t(c.from + sy * pitch + sx / 8)] & (0x80 >> (sx % 8)))
+                        byte = std::uint8_t(byte | 0x80 >> (x - x0));
+                }
+                if (byte) want[std::size_t(to)] = byte;
+            }
+        h->moveTo(100, 50);
+        h->putBitmap({wbAt.seg, std::uint16_t(wbAt.off + c.from)}, outRows, (outWidth + 7) / 8, 0, 0, c.srcMaxX,
+                     c.srcMaxY, c.orient);
+        ASSERT_EQ(h->workBuffer().value(), want);
+    }
+}
+
 GM_ON_EACH_BACKEND(Bitmaps);
 
 }  // namespace

@@ -15,31 +15,30 @@ u32 linear(FarPtr p) { return (u32(p.seg) << 4) + p.off; }
 
 // The reorientation a pixel at a time, each result byte gathered from its
 // source pixels after the whole area is cleared: for a source that overlaps
-// the WorkBuffer, whose bytes change as the result is built. Result row Y
-// walks the source from the pixel of X = 0, a step a column:
+// the WorkBuffer, whose bytes change as the result is built. Each result
+// pixel reads its source pixel, in the order of the result's rows:
 //   quarter counter-clockwise  D(X, Y) = S(srcMaxX - Y, X)
 //   half turn                  D(X, Y) = S(srcMaxX - X, srcMaxY - Y)
 //   quarter clockwise          D(X, Y) = S(Y, srcMaxY - X)
 void turnByPixels(Driver& d, FarPtr source, i16 srcMaxX, i16 srcMaxY, u8 turn, u16 clearWords) {
-    const u16 width = u16(srcMaxX + 1), height = u16(srcMaxY + 1), pitch = rowBytes(srcMaxX);
-    const FarPtr out = d.st.workBuf;
+    const u16 pitch = rowBytes(srcMaxX);
+    FarPtr out = d.st.workBuf;
     d.io.farFillWords(out, clearWords, 0);
     const bool quarter = turn != 2;
-    const u16 outRows = quarter ? width : height, outWidth = quarter ? height : width;
-    const u16 outPitch = quarter ? rowBytes(srcMaxY) : pitch;
-    // The source row's offset follows sy, a pitch a step.
-    const i16 stepX = turn == 2 ? -1 : 0, stepY = turn == 1 ? 1 : turn == 3 ? -1 : 0;
-    const u16 rowStep = u16(stepY * pitch);
-    u16 to = out.off;
+    const u16 outRows = u16((quarter ? srcMaxX : srcMaxY) + 1), outWidth = u16((quarter ? srcMaxY : srcMaxX) + 1);
     for (u16 y = 0; y < outRows; ++y) {
-        u16 sx = turn == 1 ? u16(srcMaxX - y) : turn == 3 ? y : u16(srcMaxX);
-        const u16 sy = turn == 1 ? 0 : turn == 3 ? u16(srcMaxY) : u16(srcMaxY - y);
-        u16 row = u16(source.off + sy * pitch);
-        for (u16 x = 0; x < outPitch * 8; x = u16(x + 8), ++to) {
-            u8 byte = 0;
-            for (u8 b = 0; b < 8 && x + b < outWidth; ++b, sx = u16(sx + stepX), row = u16(row + rowStep))
-                if (d.io.farRead8({u16(row + (sx >> 3)), source.seg}) & BitMask[sx & 7]) byte = u8(byte | BitMask[b]);
-            if (byte) d.io.farWrite8({to, out.seg}, byte);
+        u8 byte = 0;
+        for (u16 x = 0;;) {
+            const u16 sx = turn == 1 ? u16(srcMaxX - y) : turn == 3 ? y : u16(srcMaxX - x);
+            const u16 sy = turn == 1 ? x : turn == 3 ? u16(srcMaxY - x) : u16(srcMaxY - y);
+            if (d.io.farRead8({u16(source.off + sy * pitch + (sx >> 3)), source.seg}) & BitMask[sx & 7])
+                byte = u8(byte | BitMask[x & 7]);
+            // Each result byte written once its pixels are read, if any is set.
+            if (++x != outWidth && (x & 7)) continue;
+            if (byte) d.io.farWrite8(out, byte);
+            out.off = u16(out.off + 1);
+            byte = 0;
+            if (x == outWidth) break;
         }
     }
 }
