@@ -55,6 +55,23 @@ void column(Driver& d, u16 x, u16 y1, u16 y2) {
 
 enum class Raster : u8 { Clear, Fill, Invert };
 
+// The device rectangle of any raster: one cut to the screen, then its
+// column or its rows by the raster's combine step.
+void deviceRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2, Raster raster) {
+    if (!onScreenPart(x1, y1, x2, y2)) return;
+    if (raster == Raster::Fill) {
+        if (x1 == x2) DeviceLine(d, x1, y1, x1, y2);
+        else if (d.mode.clear) rows<SetPixels>(d, x1, y1, x2, y2);
+        else rows<InvertPixels>(d, x1, y1, x2, y2);
+    } else if (raster == Raster::Clear) {
+        if (x1 == x2) column<ClearPixels>(d, x1, y1, y2);
+        else rows<ClearPixels>(d, x1, y1, x2, y2);
+    } else {
+        if (x1 == x2) column<InvertPixels>(d, x1, y1, y2);
+        else rows<InvertPixels>(d, x1, y1, x2, y2);
+    }
+}
+
 // The body the three rectangle entries share: reject, clamp, map, raster.
 void rectangle(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2, Raster raster) {
     const auto& s = d.st;
@@ -62,35 +79,15 @@ void rectangle(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2, Raster raster) {
     if (y1 > y2 || y1 > s.winYMax || y2 < s.winYMin) return;
     const i16 xa = x1 > s.winXMin ? x1 : s.winXMin, xb = x2 < s.winXMax ? x2 : s.winXMax;
     const i16 ya = y1 > s.winYMin ? y1 : s.winYMin, yb = y2 < s.winYMax ? y2 : s.winYMax;
-    const u16 X1 = WorldToDeviceX(d, xa), X2 = WorldToDeviceX(d, xb);
-    const u16 Y1 = WorldToDeviceY(d, ya), Y2 = WorldToDeviceY(d, yb);
-    switch (raster) {
-    case Raster::Clear: DeviceClearRect(d, X1, Y1, X2, Y2); break;
-    case Raster::Fill: DeviceFillRect(d, X1, Y1, X2, Y2); break;
-    case Raster::Invert: DeviceInvertRect(d, X1, Y1, X2, Y2); break;
-    }
+    deviceRect(d, WorldToDeviceX(d, xa), WorldToDeviceY(d, ya), WorldToDeviceX(d, xb), WorldToDeviceY(d, yb),
+               raster);
 }
 
 }  // namespace
 
-void DeviceClearRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
-    if (!onScreenPart(x1, y1, x2, y2)) return;
-    if (x1 == x2) column<ClearPixels>(d, x1, y1, y2);
-    else rows<ClearPixels>(d, x1, y1, x2, y2);
-}
-
-void DeviceInvertRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
-    if (!onScreenPart(x1, y1, x2, y2)) return;
-    if (x1 == x2) column<InvertPixels>(d, x1, y1, y2);
-    else rows<InvertPixels>(d, x1, y1, x2, y2);
-}
-
-void DeviceFillRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
-    if (!onScreenPart(x1, y1, x2, y2)) return;
-    if (x1 == x2) DeviceLine(d, x1, y1, x1, y2);
-    else if (d.mode.clear) rows<SetPixels>(d, x1, y1, x2, y2);
-    else rows<InvertPixels>(d, x1, y1, x2, y2);
-}
+void DeviceClearRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) { deviceRect(d, x1, y1, x2, y2, Raster::Clear); }
+void DeviceInvertRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) { deviceRect(d, x1, y1, x2, y2, Raster::Invert); }
+void DeviceFillRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) { deviceRect(d, x1, y1, x2, y2, Raster::Fill); }
 
 void ClearRect(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) { rectangle(d, x1, y1, x2, y2, Raster::Clear); }
 void FillRect(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) { rectangle(d, x1, y1, x2, y2, Raster::Fill); }
