@@ -21,16 +21,14 @@ bool onScreenPart(u16& ux1, u16& uy1, u16& ux2, u16& uy2) {
     return true;
 }
 
-// One address computation, then every row by the row routine and the row
-// step. Op is the raster's combine step: the clear raster clears, the invert
-// raster inverts, and the fill follows the write mode (in OR mode it sets
-// the pixels, in XOR mode it inverts them), taken once per rectangle.
+// Every row by the row routine and the row step, from cursor c down n rows
+// more; whole: the row is whole bytes only (more than one). Op is the
+// raster's combine step: the clear raster clears, the invert raster
+// inverts, and the fill follows the write mode (in OR mode it sets the
+// pixels, in XOR mode it inverts them), taken once per rectangle.
 template <class Op>
-void rows(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
-    FrameCursor c{PixelAddress(d, x1, y1), d.bankShadow};
-    const RowBytes r = rowBytes(x1, x2);
-    u16 n = u16(y2 - y1);
-    if (r.lastByte != 0 && r.left == 0xFF && r.right == 0xFF) {
+void rows(Driver& d, FrameCursor c, RowBytes r, bool whole, u16 n) {
+    if (whole) {
         // Whole bytes only, as for the full width.
         for (const u16 bytes = u16(r.lastByte + 1);; --n) {
             Op::run(d.io, c.offset, bytes);
@@ -43,6 +41,11 @@ void rows(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
         if (n == 0) return;
         RowDown(d, c);
     }
+}
+
+// The invert raster's rows and the fill's in XOR mode, kept out of line.
+[[gnu::noinline]] void invertRows(Driver& d, FrameCursor c, RowBytes r, bool whole, u16 n) {
+    rows<InvertPixels>(d, c, r, whole, n);
 }
 
 // A rectangle one pixel wide: one bit of each row.
@@ -59,17 +62,20 @@ enum class Raster : u8 { Clear, Fill, Invert };
 // column or its rows by the raster's combine step.
 void deviceRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2, Raster raster) {
     if (!onScreenPart(x1, y1, x2, y2)) return;
-    if (raster == Raster::Fill) {
-        if (x1 == x2) DeviceLine(d, x1, y1, x1, y2);
-        else if (d.mode.clear) rows<SetPixels>(d, x1, y1, x2, y2);
-        else rows<InvertPixels>(d, x1, y1, x2, y2);
-    } else if (raster == Raster::Clear) {
-        if (x1 == x2) column<ClearPixels>(d, x1, y1, y2);
-        else rows<ClearPixels>(d, x1, y1, x2, y2);
-    } else {
-        if (x1 == x2) column<InvertPixels>(d, x1, y1, y2);
-        else rows<InvertPixels>(d, x1, y1, x2, y2);
+    if (x1 == x2) {
+        if (raster == Raster::Fill) DeviceLine(d, x1, y1, x1, y2);
+        else if (raster == Raster::Clear) column<ClearPixels>(d, x1, y1, y2);
+        else column<InvertPixels>(d, x1, y1, y2);
+        return;
     }
+    // One address computation for the rows of any raster.
+    const FrameCursor c{PixelAddress(d, x1, y1), d.bankShadow};
+    const RowBytes r = rowBytes(x1, x2);
+    const bool whole = r.lastByte != 0 && r.left == 0xFF && r.right == 0xFF;
+    const u16 n = u16(y2 - y1);
+    if (raster == Raster::Clear) rows<ClearPixels>(d, c, r, whole, n);
+    else if (raster == Raster::Fill && d.mode.clear) rows<SetPixels>(d, c, r, whole, n);
+    else invertRows(d, c, r, whole, n);
 }
 
 // The body the three rectangle entries share: reject, clamp, map, raster.
