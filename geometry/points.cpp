@@ -35,18 +35,19 @@ bool visible(i32 first, u16 step, u16 count, i32 limit, u16& kFirst, u16& kLast)
 void GridOffset(Driver& d, u16 spacing, u16 xOff, u16 yOff) {
     const u16 scale = d.st.scale;
     if (spacing == 0 || scale == 0) return;  // no grid without a step
-    const u16 nx = dotCount(d.st.winXMin, d.st.winXMax, xOff, spacing);
-    const u16 ny = dotCount(d.st.winYMin, d.st.winYMax, yOff, spacing);
+    u16 nx = dotCount(d.st.winXMin, d.st.winXMax, xOff, spacing);
+    u16 ny = dotCount(d.st.winYMin, d.st.winYMax, yOff, spacing);
     if (nx == 0 || ny == 0) return;
-    const u16 step = u16(spacing / scale);
+    u16 step = u16(spacing / scale);
     const i32 x0 = i16(u16(xOff / scale + d.st.orgX));
     const i32 y0 = i16(u16(yOff / scale + d.st.orgY));
     SelectWindow(d);
     if (step == 0) {
-        // Every dot lands on the first: set it, or invert it once per dot.
-        const u32 dots = u32(nx) * ny;
-        if (d.mode.clear || (dots & 1)) DevicePixelFast(d, u16(x0), u16(y0));
-        return;
+        // Every dot lands on the first: set it, or invert it once per dot
+        // (an odd count of dots when both counts are odd); walked as a grid
+        // of one dot.
+        if (!d.mode.clear && !(nx & ny & 1)) return;
+        nx = ny = step = 1;
     }
     u16 kx0, kx1, ky0, ky1;
     if (!visible(x0, step, nx, devMaxX, kx0, kx1) || !visible(y0, step, ny, devMaxY, ky0, ky1)) return;

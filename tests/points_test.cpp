@@ -64,6 +64,15 @@ TEST_P(Points, DegenerateSpacings) {
     h->setWindow(0, 0, 100, 52);
     h->grid(2);  // 51 x 27, odd
     EXPECT_EQ(litPixels(*h), (PixelSet{{0, 0}}));
+    testing_support::clearScreen(*h);
+    h->setOrigin(-1, 0);  // the one place of every dot is off the screen
+    h->grid(2);
+    h->orMode();
+    h->gridOffset(3, 0, 0);
+    EXPECT_TRUE(litPixels(*h).empty());
+    h->setOrigin(719, 695);  // the screen's last pixel
+    h->grid(3);
+    EXPECT_EQ(litPixels(*h), (PixelSet{{719, 695}}));
 }
 
 // Dots off the device are dropped; a grid over the widest window still ends.
