@@ -9,11 +9,13 @@ namespace {
 
 i32 magnitude(i16 v) { return v < 0 ? -i32(v) : i32(v); }
 
-// The row of BoldOffsets for a displacement with both parts non-zero.
+// The row of BoldOffsets for a displacement: a vertical one (a point
+// among them) takes the steep row, a horizontal one the shallow row, whose
+// side lines are the same with either end first.
 u8 directionRow(i16 dx, i16 dy, u16 scale) {
     const i32 ax = magnitude(dx), ay = magnitude(dy);
     u8 row;
-    if (ax < ay) row = 0;
+    if (ax < ay || ax == 0) row = 0;
     else if (ax > ay) row = 1;
     else row = (dx < 0) != (dy < 0) ? 2 : 3;
     return scale == 1 ? row : u8(row + 4);
@@ -28,24 +30,6 @@ void BoldLineRel(Driver& d, i16 dx, i16 dy) {
         return;
     }
     const i16 x = d.st.curX, y = d.st.curY;
-    if (dx == 0) {
-        d.st.curX = i16(x - s);
-        LineRel(d, 0, dy);
-        d.st.curX = i16(x + s);
-        LineRel(d, 0, i16(-dy));
-        d.st.curX = x;
-        LineRel(d, 0, dy);
-        return;
-    }
-    if (dy == 0) {
-        d.st.curY = i16(y - s);
-        LineRel(d, dx, 0);
-        d.st.curY = i16(y + s);
-        LineRel(d, i16(-dx), 0);
-        d.st.curY = y;
-        LineRel(d, dx, 0);
-        return;
-    }
     const i8* o = BoldOffsets[directionRow(dx, dy, s)];
     const i16 ex = i16(x + dx), ey = i16(y + dy);
     Line(d, i16(x + o[0]), i16(y + o[1]), i16(ex + o[2]), i16(ey + o[3]));
