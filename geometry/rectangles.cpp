@@ -22,20 +22,11 @@ bool onScreenPart(u16& ux1, u16& uy1, u16& ux2, u16& uy2) {
 }
 
 // Every row by the row routine and the row step, from cursor c down n rows
-// more; whole: the row is whole bytes only (more than one). Op is the
-// raster's combine step: the clear raster clears, the invert raster
-// inverts, and the fill follows the write mode (in OR mode it sets the
-// pixels, in XOR mode it inverts them), taken once per rectangle.
+// more. Op is the raster's combine step: the clear raster clears, the
+// invert raster inverts, and the fill follows the write mode (in OR mode it
+// sets the pixels, in XOR mode it inverts them), taken once per rectangle.
 template <class Op>
-void rows(Driver& d, FrameCursor c, RowBytes r, bool whole, u16 n) {
-    if (whole) {
-        // Whole bytes only, as for the full width.
-        for (const u16 bytes = u16(r.lastByte + 1);; --n) {
-            Op::run(d.io, c.offset, bytes);
-            if (n == 0) return;
-            RowDown(d, c);
-        }
-    }
+void rows(Driver& d, FrameCursor c, RowBytes r, u16 n) {
     for (;; --n) {
         CombineRow<Op>(d.io, c.offset, r);
         if (n == 0) return;
@@ -43,9 +34,25 @@ void rows(Driver& d, FrameCursor c, RowBytes r, bool whole, u16 n) {
     }
 }
 
-// The invert raster's rows and the fill's in XOR mode, kept out of line.
+// Rows of whole bytes only (as for the full width), each a run of them:
+// stored with value for the clear raster and the fill in OR mode.
+void storeRows(Driver& d, FrameCursor c, u16 bytes, u8 value, u16 n) {
+    for (;; --n) {
+        d.io.fbFillRow(c.offset, bytes, value);
+        if (n == 0) return;
+        RowDown(d, c);
+    }
+}
+
+// The invert raster's rows and the fill's in XOR mode, kept out of line;
+// whole: the rows are whole bytes only.
 [[gnu::noinline]] void invertRows(Driver& d, FrameCursor c, RowBytes r, bool whole, u16 n) {
-    rows<InvertPixels>(d, c, r, whole, n);
+    if (!whole) return rows<InvertPixels>(d, c, r, n);
+    for (const u16 bytes = u16(r.lastByte + 1);; --n) {
+        d.io.fbInvertRow(c.offset, bytes);
+        if (n == 0) return;
+        RowDown(d, c);
+    }
 }
 
 // A rectangle one pixel wide: one bit of each row.
@@ -73,9 +80,11 @@ void deviceRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2, Raster raster) {
     const RowBytes r = rowBytes(x1, x2);
     const bool whole = r.lastByte != 0 && r.left == 0xFF && r.right == 0xFF;
     const u16 n = u16(y2 - y1);
-    if (raster == Raster::Clear) rows<ClearPixels>(d, c, r, whole, n);
-    else if (raster == Raster::Fill && d.mode.clear) rows<SetPixels>(d, c, r, whole, n);
-    else invertRows(d, c, r, whole, n);
+    const bool invert = raster == Raster::Invert || (raster == Raster::Fill && !d.mode.clear);
+    if (invert) invertRows(d, c, r, whole, n);
+    else if (whole) storeRows(d, c, u16(r.lastByte + 1), raster == Raster::Clear ? 0x00 : 0xFF, n);
+    else if (raster == Raster::Clear) rows<ClearPixels>(d, c, r, n);
+    else rows<SetPixels>(d, c, r, n);
 }
 
 // The body the three rectangle entries share: reject, clamp, map, raster.
