@@ -55,12 +55,16 @@ void storeRows(Driver& d, FrameCursor c, u16 bytes, u8 value, u16 n) {
     }
 }
 
-// A rectangle one pixel wide: one bit of each row.
-template <class Op>
-void column(Driver& d, u16 x, u16 y1, u16 y2) {
-    const u16 off = PixelAddress(d, x, y1);
-    CombineColumn<Op>(d.io, off, BitPort(BitMask[x & 7] << 8), y1, u16(y2 - y1 + 1));
-    d.bankShadow = rowBank(y2);
+// The clear raster's column, kept out of line as the invert raster's is:
+// each row's byte ANDed with the bit's complement, taken once.
+struct KeepBits {
+    template <u16 Disp = 0>
+    [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort keep) {
+        io.template fbAnd<Disp>(off, u8(keep >> 8));
+    }
+};
+[[gnu::noinline]] void clearColumn(Platform& io, u16 off, u8 bit, u16 y, u16 n) {
+    CombineColumn<KeepBits>(io, off, BitPort(u8(~bit) << 8), y, n);
 }
 
 enum class Raster : u8 { Clear, Fill, Invert };
@@ -69,17 +73,21 @@ enum class Raster : u8 { Clear, Fill, Invert };
 // column or its rows by the raster's combine step.
 void deviceRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2, Raster raster) {
     if (!onScreenPart(x1, y1, x2, y2)) return;
+    if (x1 == x2 && raster == Raster::Fill) return DeviceLine(d, x1, y1, x1, y2);
+    // One address computation for the column or the rows of any raster.
+    const u16 off = PixelAddress(d, x1, y1);
+    const u16 n = u16(y2 - y1);
     if (x1 == x2) {
-        if (raster == Raster::Fill) DeviceLine(d, x1, y1, x1, y2);
-        else if (raster == Raster::Clear) column<ClearPixels>(d, x1, y1, y2);
-        else column<InvertPixels>(d, x1, y1, y2);
+        // A rectangle one pixel wide: one bit of each row.
+        const u8 bit = BitMask[x1 & 7];
+        if (raster == Raster::Clear) clearColumn(d.io, off, bit, y1, u16(n + 1));
+        else CombineColumn<InvertPixels>(d.io, off, BitPort(bit << 8), y1, u16(n + 1));
+        d.bankShadow = rowBank(y2);
         return;
     }
-    // One address computation for the rows of any raster.
-    const FrameCursor c{PixelAddress(d, x1, y1), d.bankShadow};
+    const FrameCursor c{off, d.bankShadow};
     const RowBytes r = rowBytes(x1, x2);
     const bool whole = r.lastByte != 0 && r.left == 0xFF && r.right == 0xFF;
-    const u16 n = u16(y2 - y1);
     const bool invert = raster == Raster::Invert || (raster == Raster::Fill && !d.mode.clear);
     if (invert) invertRows(d, c, r, whole, n);
     else if (whole) storeRows(d, c, u16(r.lastByte + 1), raster == Raster::Clear ? 0x00 : 0xFF, n);
