@@ -42,14 +42,17 @@ struct Blocks {
 // low byte.
 template <class Op>
 void shiftedRow(Platform& io, u16 off, FarPtr src, const RowSpan& r) {
+    const u8 s = r.s;
     u16 acc = r.j0 ? io.farRead8({u16(src.off + r.j0 - 1), src.seg}) : 0;
     const u16 last = r.j1 <= r.bytes ? r.j1 : r.bytes;
-    u16 j = r.j0;
-    for (; j != last; ++j) {
-        acc = u16(acc << 8 | io.farRead8({u16(src.off + j), src.seg}));
-        Op::byte(io, u16(off + j), u8(acc >> r.s));
+    // Source byte p and frame byte q of column j, from j0 to last.
+    FarPtr p = {u16(src.off + r.j0), src.seg};
+    u16 q = u16(off + r.j0);
+    for (u16 k = u16(last - r.j0); k != 0; --k, p.off = u16(p.off + 1), q = u16(q + 1)) {
+        acc = u16(acc << 8 | io.farRead8(p));
+        Op::byte(io, q, u8(acc >> s));
     }
-    if (j != r.j1) Op::byte(io, u16(off + j), u8(acc << (8 - r.s)));
+    if (last != r.j1) Op::byte(io, q, u8(acc << (8 - s)));
 }
 
 // Those rows are called, one routine for each mode.
