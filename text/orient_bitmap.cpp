@@ -126,13 +126,23 @@ void halfTurn(Driver& d, FarPtr source, i16 srcMaxX, i16 srcMaxY) {
     const u16 height = u16(srcMaxY + 1), pitch = rowBytes(srcMaxX);
     const u8 shift = u8(7 - (srcMaxX & 7));
     FarPtr out = d.st.workBuf;
-    for (u16 y = 0; y < height; ++y) {
-        const FarPtr row = at(source, u16((srcMaxY - y) * pitch));
-        u16 acc = u16(d.io.farRead8(at(row, u16(pitch - 1))) << 8);
-        for (u16 j = pitch; j-- != 0; out.off = u16(out.off + 1)) {
-            acc = u16(acc >> 8 | (j ? d.io.farRead8(at(row, u16(j - 1))) << 8 : 0));
+    // The source read backwards from its last byte, row after row.
+    FarPtr in = at(source, u16(height * pitch));
+    for (u16 y = height; y != 0; --y) {
+        in.off = u16(in.off - 1);
+        u16 acc = u16(d.io.farRead8(in) << 8);
+        // The row's bytes from its last, the one before it (none left of
+        // the first) coming in above; the loop leaves at the last byte.
+        for (u16 k = pitch;; out.off = u16(out.off + 1)) {
+            acc >>= 8;
+            if (--k != 0) {
+                in.off = u16(in.off - 1);
+                acc = u16(acc | d.io.farRead8(in) << 8);
+            }
             d.io.farWrite8(out, reversed(u8(acc >> shift)));
+            if (k == 0) break;
         }
+        out.off = u16(out.off + 1);
     }
 }
 
