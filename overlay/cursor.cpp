@@ -74,7 +74,8 @@ void RestoreArrow(Driver& d) {
     FrameCursor c{a.offset, a.bank};
     const u8* saved = a.saved;
     for (u8 r = 0;;) {
-        for (u8 k = 0; k < a.bytesPerRow; ++k) d.io.fbWrite(u16(c.offset + k), *saved++);
+        u16 off = c.offset;
+        for (u8 k = a.bytesPerRow; k != 0; --k, ++off) d.io.fbWrite(off, *saved++);
         if (++r == a.rows) return;
         RowDown(d, c);
     }
