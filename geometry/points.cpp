@@ -71,9 +71,14 @@ void PlotRel(Driver& d, i16 dx, i16 dy) {
     DevicePixel(d, WorldToDeviceX(d, x), WorldToDeviceY(d, y));
 }
 
+// A word of a point list, at offset at from its start.
+[[gnu::noinline]] static i16 listWord(Driver& d, FarPtr points, u16 at) {
+    return i16(d.io.farRead16({u16(points.off + at), points.seg}));
+}
+
 void PointList(Driver& d, i16 count, FarPtr points) {
     const i16 savedX = d.st.curX, savedY = d.st.curY;
-    auto word = [&](u16 at) { return i16(d.io.farRead16({u16(points.off + at), points.seg})); };
+    auto word = [&](u16 at) { return listWord(d, points, at); };
     d.st.curX = word(0);
     d.st.curY = word(2);
     PlotRel(d, 0, 0);
