@@ -139,25 +139,28 @@ void swapEnds(i32& x1, i32& y1, i32& x2, i32& y2) {
 // line, and apart it keeps one copy of itself in the image.
 [[gnu::noinline]] bool enterWalk(i32 x1, i32 y1, i32 x2, i32 y2, bool dashed, Stepper& w, bool& columns) {
     const i32 dx = absDiff(x1, x2), dy = absDiff(y1, y2);
+    const bool whole = inside(x1, y1) && inside(x2, y2);
     columns = dx >= dy && (dashed || dx > dy);
-    if (columns ? x1 > x2 : y1 > y2) swapEnds(x1, y1, x2, y2);
+    // Along rows, the same walk with the two axes' roles exchanged: (x1, y1)
+    // ... (x2, y2) as (major, minor) from here on, from the lower major end.
+    if (!columns) swapEnds(x1, x2, y1, y2);
+    if (x1 > x2) swapEnds(x1, y1, x2, y2);
     const i32 dMajor = columns ? dx : dy, dMinor = columns ? dy : dx;
-    const bool minorBack = columns ? y1 > y2 : x1 > x2;
+    const bool minorBack = y1 > y2;
     w = Stepper{{}, 2 * dMinor - dMajor, 2 * dMinor, 2 * dMinor - 2 * dMajor, u16(dMajor + 1), 0, minorBack};
-    if (!inside(x1, y1) || !inside(x2, y2)) {
+    if (!whole) {
         const Walk walk{dMajor, dMajor, dMinor};
         const i32 s = minorBack ? -1 : 1;
-        i32 &major = columns ? x1 : y1, &minor = columns ? y1 : x1;
         i32 first, last;
-        if (!walk.visible(major, columns ? devMaxX : devMaxY, minor, columns ? devMaxY : devMaxX, s, first, last))
+        if (!walk.visible(x1, columns ? devMaxX : devMaxY, y1, columns ? devMaxY : devMaxX, s, first, last))
             return false;
         w.e = walk.decision(u32(first));
-        minor += s * i32(walk.minorSteps(u32(first)));
-        major += first;
+        y1 += s * i32(walk.minorSteps(u32(first)));
+        x1 += first;
         w.n = u16(last - first + 1);
         w.phase = u8(first);
     }
-    w.p = framePos(u16(x1), u16(y1));
+    w.p = columns ? framePos(u16(x1), u16(y1)) : framePos(u16(y1), u16(x1));
     return true;
 }
 
