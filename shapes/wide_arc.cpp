@@ -22,9 +22,9 @@ u32 square(i16 v) { return u32(i32(v) * v); }
 
 // The point where the ray through (ax, ay) meets the circle of radius r:
 // its y scaled from the ray, its x taken from the circle on the arc's half.
-ArcPoint onCircle(bool left, i16 ay, u32 length, i16 r) {
-    const i32 y = ScaleToRadius(ay, u32(r), length);
-    return {ArcX(left, y, r), y};
+void onCircle(ArcPoint& p, bool left, i16 ay, u32 length, i16 r) {
+    p.y = ScaleToRadius(ay, u32(r), length);
+    p.x = ArcX(left, p.y, r);
 }
 
 // Points of a straight edge along its major axis m, from m0 to m1, the
@@ -41,14 +41,12 @@ void chordPoints(SpanTable& t, i16 cx, i16 cy, bool alongY, i32 m0, i32 n0, i32 
 
 // A straight edge between two corners: one point per row where it is
 // steep, one per column where it is flat, both ends included.
-void walkChord(SpanTable& t, i16 cx, i16 cy, ArcPoint p, ArcPoint q) {
-    const i32 dx = q.x - p.x, dy = q.y - p.y;
+void walkChord(SpanTable& t, i16 cx, i16 cy, const ArcPoint& a, const ArcPoint& b) {
+    const i32 dx = b.x - a.x, dy = b.y - a.y;
     const bool steep = (dx < 0 ? -dx : dx) <= (dy < 0 ? -dy : dy);
-    if (steep ? q.y < p.y : q.x < p.x) {
-        const ArcPoint s = p;
-        p = q;
-        q = s;
-    }
+    const bool back = steep ? b.y < a.y : b.x < a.x;
+    const ArcPoint& p = back ? b : a;
+    const ArcPoint& q = back ? a : b;
     const i32 sx = q.x - p.x, sy = q.y - p.y;
     if (steep) chordPoints(t, cx, cy, true, p.y, p.x, q.y, sy == 0 ? 1 : sy, sx);
     else chordPoints(t, cx, cy, false, p.x, p.y, q.x, sx, sy);
@@ -86,10 +84,10 @@ bool ArcCorners(const Driver& d, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2,
     a.inner = radius;
     a.outer = Ro;
     const u32 len1 = ArcRoot(square(a1x) + square(a1y)), len2 = ArcRoot(square(a2x) + square(a2y));
-    a.i1 = onCircle(a.left, a1y, len1, radius);
-    a.i2 = onCircle(a.left, a2y, len2, radius);
-    a.o1 = onCircle(a.left, a1y, len1, Ro);
-    a.o2 = onCircle(a.left, a2y, len2, Ro);
+    onCircle(a.i1, a.left, a1y, len1, radius);
+    onCircle(a.i2, a.left, a2y, len2, radius);
+    onCircle(a.o1, a.left, a1y, len1, Ro);
+    onCircle(a.o2, a.left, a2y, len2, Ro);
     return true;
 }
 
