@@ -225,11 +225,7 @@ void diagonal(Driver& d, i32 x1, i32 y1, i32 y2, i32 s) {
 
 void DeviceLine(Driver& d, u16 ux1, u16 uy1, u16 ux2, u16 uy2) {
     i32 x1 = sx(ux1), y1 = sx(uy1), x2 = sx(ux2), y2 = sx(uy2);
-    if (y1 == y2) {
-        if (x1 > x2) span(d, i16(x2), i16(x1), i16(y1));
-        else span(d, i16(x1), i16(x2), i16(y1));
-        return;
-    }
+    if (y1 == y2) return span(d, i16(x1 < x2 ? x1 : x2), i16(x1 < x2 ? x2 : x1), i16(y1));
     if (x1 == x2) {
         if (y1 > y2) column(d, x1, y2, y1);
         else column(d, x1, y1, y2);
