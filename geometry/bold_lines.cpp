@@ -24,17 +24,16 @@ u8 directionRow(i16 dx, i16 dy, u16 scale) {
 }  // namespace
 
 void BoldLineRel(Driver& d, i16 dx, i16 dy) {
+    // The two side lines (none beyond scale 2), then the line itself: each
+    // from the offsets of its two ends, the line's own none.
+    static constexpr i8 kNone[4] = {};
     const u16 s = d.st.scale;
-    if (s > 2) {
-        LineRel(d, dx, dy);
-        return;
+    const i16 x = d.st.curX, y = d.st.curY, ex = i16(x + dx), ey = i16(y + dy);
+    const i8* o = s > 2 ? nullptr : BoldOffsets[directionRow(dx, dy, s)];
+    for (u8 k = s > 2 ? 2 : 0; k < 3; ++k) {
+        const i8* e = k < 2 ? o + 4 * k : kNone;
+        Line(d, i16(x + e[0]), i16(y + e[1]), i16(ex + e[2]), i16(ey + e[3]));
     }
-    const i16 x = d.st.curX, y = d.st.curY;
-    const i8* o = BoldOffsets[directionRow(dx, dy, s)];
-    const i16 ex = i16(x + dx), ey = i16(y + dy);
-    Line(d, i16(x + o[0]), i16(y + o[1]), i16(ex + o[2]), i16(ey + o[3]));
-    Line(d, i16(x + o[4]), i16(y + o[5]), i16(ex + o[6]), i16(ey + o[7]));
-    Line(d, x, y, ex, ey);
 }
 
 void BoldLine(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) {
