@@ -94,12 +94,15 @@ void OvalOutline(Driver& d, Pen& pen, i16 x, i16 y, const OvalShape& o) {
         pen.plotRel(na, mb);
         pen.plotRel(na, yb);
     };
-    do {
+    // The points of a == b drawn once, as the last; a radius read as
+    // negative draws its first points alone, as a walk that stops at once.
+    for (;;) {
         eight();
+        if (m.a >= m.b) break;
         if (!m.along()) m.down();
         m.a = i16(m.a + 1);
-    } while (m.a < m.b);
-    if (m.a == m.b) eight();
+        if (m.a > m.b) break;
+    }
 }
 
 // The filled circle: runs of rows in pairs above and below the centre, in
