@@ -121,15 +121,25 @@ void CircleFill(Driver& d, Pen& pen, i16 x, i16 y, i16 r) {
         pen.line(i16(x - p), i16(y - q), i16(x + p), i16(y - q));
     };
     Midpoint m(r);
-    do {
-        pair(m.b, m.a);
-        if (!m.along()) {
-            pair(m.a, m.b);
+    // One pair a pass, from one place: the pair at a (rows y +- a, b wide),
+    // and where b falls the pair at b after it (rows y +- b, a wide); the
+    // pair at a == b once, as the last. A radius read as negative takes one
+    // step.
+    bool atA = true;
+    for (;;) {
+        pair(atA ? m.b : m.a, atA ? m.a : m.b);
+        if (!atA) {
             m.down();
+            atA = true;
+        } else if (m.a == m.b) {
+            break;
+        } else if (!m.along()) {
+            atA = false;
+            continue;
         }
         m.a = i16(m.a + 1);
-    } while (m.a < m.b);
-    if (m.a == m.b) pair(m.b, m.a);
+        if (m.a > m.b) break;
+    }
 }
 
 template <class Pen>
