@@ -83,11 +83,13 @@ bool ArcCorners(const Driver& d, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2,
     a.left = half == Half::Left;
     a.inner = radius;
     a.outer = Ro;
-    const u32 len1 = ArcRoot(square(a1x) + square(a1y)), len2 = ArcRoot(square(a2x) + square(a2y));
-    onCircle(a.i1, a.left, a1y, len1, radius);
-    onCircle(a.i2, a.left, a2y, len2, radius);
-    onCircle(a.o1, a.left, a1y, len1, Ro);
-    onCircle(a.o2, a.left, a2y, len2, Ro);
+    // Each ray's corners on the inner and the outer circle.
+    for (u8 k = 0; k < 2; ++k) {
+        const i16 ax = k ? a2x : a1x, ay = k ? a2y : a1y;
+        const u32 length = ArcRoot(square(ax) + square(ay));
+        onCircle(k ? a.i2 : a.i1, a.left, ay, length, radius);
+        onCircle(k ? a.o2 : a.o1, a.left, ay, length, Ro);
+    }
     return true;
 }
 
