@@ -96,10 +96,9 @@ public:
             }
             if (--r.count == 0) return;
             r.table.off = u16(r.table.off + 4);
-            // One row down: the other half of the window; from an odd row
-            // the other bank, and every fourth row the next row of the quarter.
-            r.off = u16(r.off + 0x8000);
-            if (r.off < 0x8000 && !((r.bank ^= 0x40) & 0x40)) r.off = u16(r.off + 90);
+            BitPort bp = r.bank;  // the bank register's value in the low byte
+            rowDown<90>(r.off, bp);
+            r.bank = u8(bp);
         }
     }
     void fbFillWords(u16 off, u16 count, u16 value) {
