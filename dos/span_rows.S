@@ -49,11 +49,11 @@ gm_span_rows:
         movzwl  %di, %edx
         shrw    $3, %dx
         andl    $7, %edi
-        movb    gm_right_masks(%edi), %al
+        movb    _ZN2gm9RightMaskE(%edi), %al    // gm::RightMask[x & 7]
         movzwl  %cx, %edi
         shrw    $3, %di
         andl    $7, %ecx
-        movb    gm_left_masks(%ecx), %ah
+        movb    _ZN2gm8LeftMaskE(%ecx), %ah     // gm::LeftMask[x & 7]
         subw    %di, %dx
         addw    %bx, %di
         testb   $1, INVERT(%bp)
@@ -117,7 +117,3 @@ gm_span_rows:
         popw    %es
         popw    %bp
         retl
-
-        .section .rodata.gm_span_rows, "a"
-gm_left_masks:  .byte   0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01
-gm_right_masks: .byte   0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF
