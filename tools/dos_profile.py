@@ -13,6 +13,7 @@ segment that executed; the routines come from the image's symbols
 """
 import argparse
 import bisect
+import signal
 import subprocess
 import sys
 
@@ -42,6 +43,7 @@ def owner(table, starts, offset):
 
 
 def main():
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet when read through head
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("profile")
     ap.add_argument("--elf", default="build/dos/gmdrv.elf")

@@ -7,6 +7,7 @@ routines.
 """
 import argparse
 import re
+import signal
 import subprocess
 import sys
 
@@ -16,6 +17,7 @@ def run(*cmd):
 
 
 def main():
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet when read through head
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("elf", nargs="?", default="build/dos/gmdrv.elf")
     ap.add_argument("--top", type=int, default=12, help="largest routines to list (default 12)")
