@@ -42,7 +42,9 @@ $(ASAN_BUILD)/CMakeCache.txt: | deps
 asan-build: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-demo: build
+# Only what the demo needs: gmhost, and the DOS image for --backend dos.
+demo: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target gmhost dos_image
 	@$(BUILD)/tools/gmhost/gmhost run examples/tour.calls --png tour.png --quiet
 	@echo "Wrote $(CURDIR)/tour.png"
 

@@ -113,4 +113,27 @@ foreach(place ${DATADIR}/gmdrv bin)
   endif()
 endforeach()
 
+# The tools alone: -DBUILD_TESTING=OFF configures and builds gmhost, the
+# library and the DOS image with GoogleTest and Google Benchmark out of
+# reach, and makes none of the test programs.
+set(tools ${WORK}/tools)
+run(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${tools} -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CXX}
+            -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+run(COMMAND ${CMAKE_COMMAND} --build ${tools} -j 4)
+foreach(file tools/gmhost/gmhost dos/gmdrv.exe libgmdrv-host.a)
+  if(NOT EXISTS ${tools}/${file})
+    fail("the build without tests did not make ${file}")
+  endif()
+endforeach()
+foreach(file tests/gmtests bench/gmbench fuzz/gmfuzz)
+  if(EXISTS ${tools}/${file})
+    fail("the build without tests made ${file}")
+  endif()
+endforeach()
+foreach(backend native dos)
+  run(COMMAND ${no_variable} ${tools}/tools/gmhost/gmhost ${gmhost_run} --backend ${backend}
+              --pbm ${WORK}/tools-${backend}.pbm)
+  expect_same(${WORK}/tools-${backend}.pbm ${reference})
+endforeach()
+
 file(REMOVE_RECURSE ${WORK})
