@@ -1,7 +1,7 @@
 // Frame-buffer addressing against tables written out by hand from the
 // layout (row y at 8000h x (y & 1) + 90 x (y >> 2), bank 1 when y & 2),
-// rows past the screen included, the masks as literal bytes, and the bank
-// register values that drawing writes.
+// rows past the screen included, the masks against the pixels they name, and
+// the bank register values that drawing writes.
 #include <memory>
 #include <set>
 
@@ -76,16 +76,22 @@ TEST(FrameBuffer, RowStepsWalkTheTableBothWays) {
     }
 }
 
-TEST(FrameBuffer, MaskTablesAsWrittenOut) {
-    const u8 bit[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
-    const u8 left[8] = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
-    const u8 right[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(gm::BitMask[i], bit[i]) << i;
-        EXPECT_EQ(gm::LeftMask[i], left[i]) << i;
-        EXPECT_EQ(gm::RightMask[i], right[i]) << i;
+// The masks by what they mean: pixel x & 7 of a byte is bit 7 - (x & 7),
+// LeftMask[a] the pixels a to 7 and RightMask[b] the pixels 0 to b, so
+// that every span a ... b within one byte is LeftMask[a] & RightMask[b].
+TEST(FrameBuffer, MasksAreThePixelsTheyName) {
+    auto pixels = [](int first, int last) {
+        unsigned m = 0;
+        for (int i = first; i <= last; ++i) m |= 1u << (7 - i);
+        return m;
+    };
+    for (int a = 0; a < 8; ++a) {
+        SCOPED_TRACE("pixel " + std::to_string(a));
+        EXPECT_EQ(gm::BitMask[a], pixels(a, a));
+        EXPECT_EQ(gm::LeftMask[a], pixels(a, 7));
+        EXPECT_EQ(gm::RightMask[a], pixels(0, a));
+        for (int b = a; b < 8; ++b) EXPECT_EQ(gm::LeftMask[a] & gm::RightMask[b], pixels(a, b)) << "to " << b;
     }
-    EXPECT_EQ(gm::LeftMask[3] & gm::RightMask[5], 0x1C) << "the span 3 ... 5 in one byte";
 }
 
 class BankWrites : public testing_support::OnEachBackend {};
