@@ -37,7 +37,7 @@ void Host::ensureLoaded() {
     if (!loaded_) load();
 }
 
-LoadInfo Host::load(u16 magic) {
+LoadInfo Host::load(u16 magic, std::optional<Far> at) {
     if (loaded_) throw HostError("the driver is loaded already");
     const DriverImage& image = backend_->image();
     driverParas_ = u16(image.paragraphs() + 1);
@@ -59,9 +59,16 @@ LoadInfo Host::load(u16 magic) {
     pc_->pokeBytes(base, image.module.data(), image.module.size());
     for (u16 at : image.relocations) pc_->poke16(base + at, u16(pc_->read16(base + at) + loadSeg_));
 
-    Far loadBlock = alloc(10);
-    pc_->poke16(loadBlock.linear() + 6, magic);
-    pc_->poke16(loadBlock.linear() + 8, 0);
+    const Far loadBlock = at ? *at : alloc(10);
+    // The block's words, wrapping within its segment.
+    auto field = [&](u16 at) { return sim::linear(loadBlock.seg, u16(loadBlock.off + at)); };
+    auto put = [&](u16 at, u16 v) {
+        pc_->poke8(field(at), u8(v));
+        pc_->poke8(field(u16(at + 1)), u8(v >> 8));
+    };
+    auto get = [&](u16 at) { return u16(pc_->read8(field(at)) | pc_->read8(field(u16(at + 1))) << 8); };
+    put(6, magic);
+    put(8, 0);
     const u16 words[] = {loadBlock.seg, loadBlock.off};
     const Cell cells[] = {{loadBlock, 10}};
     readRanges_.clear();
@@ -71,9 +78,9 @@ LoadInfo Host::load(u16 magic) {
 
     LoadInfo info;
     info.ax = r.ax;
-    info.interfaceCode = peek16(loadBlock);
-    info.table = {peek16({loadBlock.seg, u16(loadBlock.off + 4)}), peek16({loadBlock.seg, u16(loadBlock.off + 2)})};
-    info.device = peek16({loadBlock.seg, u16(loadBlock.off + 8)});
+    info.interfaceCode = get(0);
+    info.table = {get(4), get(2)};
+    info.device = get(8);
     table_ = info.table;
     tableWords_.clear();
     for (unsigned slot = 0; slot < kEntryCount; ++slot)
@@ -162,7 +169,11 @@ void Host::writableRanges(std::span<const Cell> cells, std::vector<sim::Range>& 
     // The caller's stack, below the return address and over the arguments
     // that the far return removes.
     ranges.push_back({sim::linear(kHostStackSeg, 0), sim::linear(kHostStackSeg, 0) + kStackTop});
-    for (const Cell& c : cells) ranges.push_back({c.at.linear(), c.at.linear() + c.size});
+    for (const Cell& c : cells) {
+        const u32 first = std::min<u32>(c.size, 0x10000u - c.at.off);
+        ranges.push_back({c.at.linear(), c.at.linear() + first});
+        if (c.size > first) ranges.push_back({sim::linear(c.at.seg, 0), sim::linear(c.at.seg, 0) + (c.size - first)});
+    }
 }
 
 void Host::addDriverMemory(std::vector<sim::Range>& ranges) const {

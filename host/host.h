@@ -48,7 +48,8 @@ struct LoadInfo {
     u16 device = 0;
 };
 
-// A cell of host memory that a call may write: an out argument.
+// A cell of host memory that a call may write: an out argument. It wraps
+// within its segment, as far accesses do.
 struct Cell {
     Far at;
     u16 size = 0;
@@ -87,9 +88,11 @@ public:
     sim::Machine& pc() { return *pc_; }
     Backend& backend() { return *backend_; }
 
-    // Loads the image and calls LoadEntry with a LoadBlock. Once only; any
-    // call loads with 0A55Ah first when this has not run.
-    LoadInfo load(u16 magic = 0xA55A);
+    // Loads the image and calls LoadEntry with a LoadBlock: 10 bytes of
+    // host memory from at on (wrapping within its segment), by default a fresh
+    // allocation. Once only; any call loads with 0A55Ah first when this has
+    // not run.
+    LoadInfo load(u16 magic = 0xA55A, std::optional<Far> at = std::nullopt);
     bool loaded() const { return loaded_; }
     u16 loadSegment() const { return loadSeg_; }
 

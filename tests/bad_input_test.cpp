@@ -9,6 +9,7 @@
 #include "tests/support/backends.h"
 #include "tests/support/figures.h"
 #include "tests/support/screen.h"
+#include "tests/support/trace_text.h"
 
 namespace {
 
@@ -323,6 +324,34 @@ TEST_P(BadInput, StaysInTheWindow) {
 // real-mode word access wraps, never into the next 64 KB of memory.
 using Cells = std::vector<host::Cell>;
 
+// What the 64 KB past a segment's start holds in these tests: a byte that
+// no record has at its offset 0, so a word read from there shows.
+constexpr std::uint8_t kPastTheSegment = 0x6D;
+
+// A whole segment of host memory, and the bytes just past it, readable as
+// one buffer, those past it set to kPastTheSegment. Returns the segment.
+Far segmentBeforeMarkedBytes(Host& h) {
+    const Far segment = h.alloc(0xFFF0);
+    const Far past = h.alloc(0x20);
+    EXPECT_EQ(past.linear(), segment.linear() + 0xFFF0);
+    for (host::u32 a = segment.linear() + 0x10000; a < past.linear() + 0x20; ++a) h.pc().poke8(a, kPastTheSegment);
+    return segment;
+}
+
+// The 16 bytes from 64 KB past the segment's start are as they were set.
+void expectUntouchedPast(Host& h, Far segment) {
+    const host::u32 beyond = segment.linear() + 0x10000;  // where an access without the wrap goes on
+    for (host::u32 a = beyond; a < beyond + 16; ++a) EXPECT_EQ(h.pc().read8(a), kPastTheSegment) << "past the segment";
+}
+
+// A point list whose base record holds (100, 306) draws that one point.
+void plotsOneHundredThreeHundredSix(Host& h, Far p) {
+    h.openDisplay(1);
+    h.setWindow(0, 0, 719, 695);
+    h.pointList(1, p);
+    EXPECT_EQ(litPixels(h), (PixelSet{{100, 306}}));
+}
+
 Bytes segmentWord(Host& h) {
     const u16 seg = h.getWorkBuffer().seg;
     return {std::uint8_t(seg), std::uint8_t(seg >> 8)};
@@ -388,15 +417,24 @@ TEST_P(BadInput, PointersWrapWithinTheirSegment) {
         {"TextAtZ's string at FFFEh", 0xFFFE, {'A', 'B', 'C', 0},
          [](Host& h, Far p, const Cells&) { drawsAbc(h, p, true); },
          [](Host&) { return Bytes{'A', 'B', 'C', 0}; }},
+        // x 100, then y 306 = 0132h: its high byte at offset 0.
+        {"PointList's y word at FFFFh", 0xFFFD, {100, 0, 0x32, 0x01},
+         [](Host& h, Far p, const Cells&) { plotsOneHundredThreeHundredSix(h, p); },
+         [](Host&) { return Bytes{100, 0, 0x32, 0x01}; }},
+        // A list from FFFEh: its y word wholly at offset 0.
+        {"PointList's y word at offset 0", 0xFFFE, {100, 0, 0x32, 0x01},
+         [](Host& h, Far p, const Cells&) { plotsOneHundredThreeHundredSix(h, p); },
+         [](Host&) { return Bytes{100, 0, 0x32, 0x01}; }},
+        // A list from FFFFh: its x word across the end.
+        {"PointList's x word at FFFFh", 0xFFFF, {100, 0, 0x32, 0x01},
+         [](Host& h, Far p, const Cells&) { plotsOneHundredThreeHundredSix(h, p); },
+         [](Host&) { return Bytes{100, 0, 0x32, 0x01}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto h = fresh();
         h->load();
-        // A whole segment of host memory, and the bytes just past it.
-        const Far segment = h->alloc(0xFFF0);
-        const Far past = h->alloc(0x20);
-        ASSERT_EQ(past.linear(), segment.linear() + 0xFFF0);
+        const Far segment = segmentBeforeMarkedBytes(*h);
         const Far p{segment.seg, c.offset};
         for (std::size_t i = 0; i < c.before.size(); ++i)
             h->pc().poke8(sim::linear(p.seg, u16(p.off + i)), c.before[i]);
@@ -411,8 +449,34 @@ TEST_P(BadInput, PointersWrapWithinTheirSegment) {
         Bytes got;
         for (std::size_t i = 0; i < c.before.size(); ++i) got.push_back(h->peek8({p.seg, u16(p.off + i)}));
         EXPECT_EQ(got, c.after(*h));
-        const host::u32 beyond = segment.linear() + 0x10000;  // where an access without the wrap goes on
-        for (host::u32 a = beyond; a < beyond + 8; ++a) EXPECT_EQ(h->pc().read8(a), 0) << "past the segment";
+        expectUntouchedPast(*h, segment);
+    }
+}
+
+// The LoadBlock from FFF9h: hostMagic at FFFFh, its high byte at offset 0,
+// the device code written at offset 1. Each magic loads as it does from a
+// block at an ordinary place: the same result, fields and DOS calls.
+TEST_P(BadInput, LoadBlockWrapsWithinItsSegment) {
+    for (u16 magic : {0xA55A, 0xA55B, 0x1234}) {
+        SCOPED_TRACE("magic " + std::to_string(magic));
+        auto ordinary = fresh(), wrapped = fresh();
+        const Far segment = segmentBeforeMarkedBytes(*wrapped);
+        for (Host* h : {ordinary.get(), wrapped.get()}) h->pc().trace().enable(true);
+        const host::LoadInfo want = ordinary->load(magic);
+        host::LoadInfo got;
+        try {
+            got = wrapped->load(magic, Far{segment.seg, 0xFFF9});
+        } catch (const host::HostError& e) {
+            ADD_FAILURE() << "the host stopped the load: " << e.what();
+            continue;
+        }
+        EXPECT_EQ(got.ax, want.ax);
+        EXPECT_EQ(got.interfaceCode, want.interfaceCode);
+        EXPECT_EQ(got.table, want.table);
+        EXPECT_EQ(got.device, want.device);
+        EXPECT_EQ(wrapped->peek8({segment.seg, 1}), magic == 0x1234 ? 0 : 2) << "the device code at offset 1";
+        EXPECT_EQ(testing_support::traceLines(wrapped->pc().trace()), testing_support::traceLines(ordinary->pc().trace()));
+        expectUntouchedPast(*wrapped, segment);
     }
 }
 

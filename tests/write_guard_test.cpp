@@ -140,31 +140,33 @@ TEST_F(Guarded, ReadsHaveTheirOwnPlaces) {
 
 // The native build's platform reads host memory and its blocks only through
 // the guard: far reads, words that wrap in their segment, copies into the
-// window and between far places, and gathers.
+// window and between far places, and gathers. The readable block, 20000h
+// to 20010h, also holds the byte 64 KB past the wrapped word's segment
+// start, where a word that did not wrap would take its high byte.
 TEST_F(Guarded, TheNativePlatformReadsThroughTheGuard) {
     gm::Platform io;
     io.pc = &pc;
-    const std::vector<Range> readable{{0x20000, 0x20010}};
+    const std::vector<Range> readable{{0x20000, 0x20011}};
     pc.readGuard().arm(readable);
     struct Case {
         const char* name;
         std::function<void()> read;
         bool allowed;
     } cases[] = {
-        {"byte inside", [&] { io.farRead8({0x000F, 0x2000}); }, true},
-        {"byte after", [&] { io.farRead8({0x0010, 0x2000}); }, false},
-        {"word inside", [&] { io.farRead16({0x000E, 0x2000}); }, true},
-        {"word half outside", [&] { io.farRead16({0x000F, 0x2000}); }, false},
+        {"byte inside", [&] { io.farRead8({0x0010, 0x2000}); }, true},
+        {"byte after", [&] { io.farRead8({0x0011, 0x2000}); }, false},
+        {"word inside", [&] { io.farRead16({0x000F, 0x2000}); }, true},
+        {"word half outside", [&] { io.farRead16({0x0010, 0x2000}); }, false},
         {"word wrapping to offset 0", [&] { io.farRead16({0xFFFF, 0x1001}); }, false},
-        {"copy inside", [&] { io.fbCopyIn(0, 16, {0x0000, 0x2000}); }, true},
-        {"copy one byte too far", [&] { io.fbCopyIn(0, 17, {0x0000, 0x2000}); }, false},
-        {"OR block one byte too far", [&] { io.fbOrBlock(0, 17, {0x0000, 0x2000}); }, false},
-        {"XOR block inside", [&] { io.fbXorBlock(0, 16, {0x0000, 0x2000}); }, true},
-        {"far copy from outside", [&] { io.farCopy({0x0000, 0x2000}, {0x0010, 0x2000}, 1); }, false},
+        {"copy inside", [&] { io.fbCopyIn(0, 17, {0x0000, 0x2000}); }, true},
+        {"copy one byte too far", [&] { io.fbCopyIn(0, 18, {0x0000, 0x2000}); }, false},
+        {"OR block one byte too far", [&] { io.fbOrBlock(0, 18, {0x0000, 0x2000}); }, false},
+        {"XOR block inside", [&] { io.fbXorBlock(0, 17, {0x0000, 0x2000}); }, true},
+        {"far copy from outside", [&] { io.farCopy({0x0000, 0x2000}, {0x0011, 0x2000}, 1); }, false},
         {"gather past the end", [&] {
-             gm::FarPtr p{0x0000, 0x2000};
+             gm::FarPtr p{0x0001, 0x2000};
              gm::u32 hi, lo;
-             io.farGather8(p, 3, hi, lo);  // the last byte at 21
+             io.farGather8(p, 3, hi, lo);  // the last byte at 22
          }, false},
     };
     for (const Case& c : cases) {
