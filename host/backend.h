@@ -16,11 +16,16 @@ namespace host {
 using u8 = std::uint8_t;
 using u16 = std::uint16_t;
 
-// The registers a far call starts from and ends with.
+// The registers a far call starts from and ends with. The 386 registers
+// that an entry keeps besides SI, DI, BP, DS and SS (FS, GS and the upper
+// halves of ESI, EDI and EBP) exist only on a back end that runs x86 code;
+// one that has none leaves them as they are.
 struct Registers {
     u16 ax = 0, bx = 0, cx = 0, dx = 0;
     u16 si = 0, di = 0, bp = 0, sp = 0;
     u16 cs = 0, ip = 0, ds = 0, es = 0, ss = 0;
+    u16 fs = 0, gs = 0;
+    u16 siHigh = 0, diHigh = 0, bpHigh = 0;
 };
 
 // The driver image as a loader sees it: the load module, the offsets of the

@@ -87,18 +87,20 @@ std::string readMz(const std::vector<u8>& file, DriverImage& image) {
 // ---- The emulator --------------------------------------------------------------
 
 // The 32-bit registers behind Registers' 16-bit general ones, with what each
-// upper half holds as a call begins: never zero, so that an image relying on
-// zero there fails.
+// upper half holds as a call begins: the caller's value where the entry
+// must keep it (and it comes back), else a fixed one; never zero, so that
+// an image relying on zero there fails.
 struct WideRegister {
     int reg;
     u16 Registers::*field;
+    u16 Registers::*upperField;  // nullptr: upper is what the half holds
     u16 upper;
 };
 constexpr WideRegister kWide[] = {
-    {UC_X86_REG_EAX, &Registers::ax, 0xDEAD}, {UC_X86_REG_EBX, &Registers::bx, 0xBEEF},
-    {UC_X86_REG_ECX, &Registers::cx, 0xCAFE}, {UC_X86_REG_EDX, &Registers::dx, 0xF00D},
-    {UC_X86_REG_ESI, &Registers::si, 0x5EED}, {UC_X86_REG_EDI, &Registers::di, 0xD00D},
-    {UC_X86_REG_EBP, &Registers::bp, 0xFACE}, {UC_X86_REG_ESP, &Registers::sp, 0xC0DE},
+    {UC_X86_REG_EAX, &Registers::ax, nullptr, 0xDEAD},         {UC_X86_REG_EBX, &Registers::bx, nullptr, 0xBEEF},
+    {UC_X86_REG_ECX, &Registers::cx, nullptr, 0xCAFE},         {UC_X86_REG_EDX, &Registers::dx, nullptr, 0xF00D},
+    {UC_X86_REG_ESI, &Registers::si, &Registers::siHigh, 0},   {UC_X86_REG_EDI, &Registers::di, &Registers::diHigh, 0},
+    {UC_X86_REG_EBP, &Registers::bp, &Registers::bpHigh, 0},   {UC_X86_REG_ESP, &Registers::sp, nullptr, 0xC0DE},
 };
 struct SegmentRegister {
     int reg;
@@ -106,10 +108,8 @@ struct SegmentRegister {
 };
 constexpr SegmentRegister kSegments[] = {
     {UC_X86_REG_DS, &Registers::ds}, {UC_X86_REG_ES, &Registers::es}, {UC_X86_REG_SS, &Registers::ss},
-    {UC_X86_REG_CS, &Registers::cs},
+    {UC_X86_REG_CS, &Registers::cs}, {UC_X86_REG_FS, &Registers::fs}, {UC_X86_REG_GS, &Registers::gs},
 };
-// FS and GS hold these; the host does not use them.
-constexpr u16 kSpareSegment = 0xF5F5;
 
 class DosBackend final : public Backend {
 public:
@@ -146,10 +146,9 @@ public:
         if (counting_ != (codeHook_ != 0)) countInstructions(counting_);
         if ((blockHook_ != nullptr) != (blockHookId_ != 0)) watchBlocks();
 
-        for (const WideRegister& w : kWide) put(w.reg, u64(w.upper) << 16 | (r.*w.field));
+        for (const WideRegister& w : kWide)
+            put(w.reg, u64(w.upperField ? r.*w.upperField : w.upper) << 16 | (r.*w.field));
         for (const SegmentRegister& s : kSegments) put(s.reg, r.*s.field);
-        put(UC_X86_REG_FS, kSpareSegment);
-        put(UC_X86_REG_GS, kSpareSegment);
         put(UC_X86_REG_EFLAGS, kAlwaysOneFlag | (pc.interruptsEnabled() ? kInterruptFlag : 0) |
                                    (pc.directionDown() ? kDirectionFlag : 0));
         stackBase_ = sim::linear(r.ss, 0);
@@ -164,7 +163,11 @@ public:
         // put the bytes back, as the native back end never writes them.
         for (auto u = undo_.rbegin(); u != undo_.rend(); ++u) pc.poke8(u->address, u->value);
 
-        for (const WideRegister& w : kWide) r.*w.field = u16(get(w.reg));
+        for (const WideRegister& w : kWide) {
+            const u64 v = get(w.reg);
+            r.*w.field = u16(v);
+            if (w.upperField) r.*w.upperField = u16(v >> 16);
+        }
         for (const SegmentRegister& s : kSegments) r.*s.field = u16(get(s.reg));
         const u64 eip = get(UC_X86_REG_EIP);
         r.ip = u16(eip);

@@ -10,8 +10,10 @@ namespace host {
 namespace {
 
 constexpr u16 kStackTop = 0xFFF0;
-// Values the host leaves in the registers an entry must keep.
+// Values the host leaves in the registers an entry must keep (ES excepted):
+// FS and GS apart, so that the two exchanged show.
 constexpr u16 kSiMark = 0x5151, kDiMark = 0xD1D1, kBpMark = 0xB0B0, kEsMark = 0x1234;
+constexpr u16 kFsMark = 0xF5F5, kGsMark = 0x6A6A, kSiHighMark = 0x5EED, kDiHighMark = 0xD00D, kBpHighMark = 0xFACE;
 constexpr u32 kHostDataBegin = u32(kHostDataSeg) << 4;
 constexpr u32 kHostDataLimit = u32(kHostDataEnd) << 4;
 
@@ -263,6 +265,11 @@ CallResult Host::farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCa
     r.bp = kBpMark;
     r.ds = kHostDataSeg;
     r.es = kEsMark;
+    r.fs = kFsMark;
+    r.gs = kGsMark;
+    r.siHigh = kSiHighMark;
+    r.diHigh = kDiHighMark;
+    r.bpHigh = kBpHighMark;
 
     auto what = [&] { return loadCall ? std::string("LoadEntry") : std::string(kEntries[slotOf(ip)].name); };
     pc_->guard().clear();
@@ -285,9 +292,32 @@ CallResult Host::farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCa
     if (r.sp != kStackTop)
         throw HostError(what() + ": removed " + std::to_string(int(u16(r.sp - kStackTop + 2 * words.size()))) +
                         " bytes of arguments, not " + std::to_string(pops));
-    if (r.si != kSiMark || r.bp != kBpMark || r.ds != kHostDataSeg || r.ss != kHostStackSeg ||
-        (!loadCall && r.di != kDiMark))
-        throw HostError(what() + ": did not keep SI, DI, BP, DS and SS");
+    // What the entry must keep (LoadEntry may change DI), each as the host
+    // left it: the names of those changed.
+    const struct {
+        const char* name;
+        u16 got, want;
+    } kept[] = {
+        {"SI", r.si, kSiMark},
+        {"DI", loadCall ? kDiMark : r.di, kDiMark},
+        {"BP", r.bp, kBpMark},
+        {"DS", r.ds, kHostDataSeg},
+        {"SS", r.ss, kHostStackSeg},
+        {"FS", r.fs, kFsMark},
+        {"GS", r.gs, kGsMark},
+        {"the upper half of ESI", r.siHigh, kSiHighMark},
+        {"the upper half of EDI", r.diHigh, kDiHighMark},
+        {"the upper half of EBP", r.bpHigh, kBpHighMark},
+    };
+    std::vector<std::string> changed;
+    for (const auto& k : kept)
+        if (k.got != k.want) changed.push_back(std::string(k.name) + " (" + hex(k.want, 4) + "h, now " + hex(k.got, 4) + "h)");
+    if (!changed.empty()) {
+        std::string list;
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == changed.size() ? " and " : ", ") + changed[i];
+        throw HostError(what() + ": did not keep " + list);
+    }
     return {r.ax, r.dx};
 }
 

@@ -447,6 +447,25 @@ TEST_F(Emulator, CallsThatFail) {
          "GetScale: invalid instruction at SEG:0100"},
         {"arguments left on the stack", {0xCB}, kNullEntry, {1, 2, 3},  // retf
          "NullEntry: removed 0 bytes of arguments, not 6"},
+        {"SI changed",
+         {0x46,   // inc si
+          0xCB},  // retf
+         kGetScale, {}, "GetScale: did not keep SI (5151h, now 5152h)"},
+        {"FS and GS exchanged",
+         {0x0F, 0xA0,  // push fs
+          0x0F, 0xA8,  // push gs
+          0x0F, 0xA1,  // pop fs
+          0x0F, 0xA9,  // pop gs
+          0xCB},       // retf
+         kGetScale, {}, "GetScale: did not keep FS (F5F5h, now 6A6Ah) and GS (6A6Ah, now F5F5h)"},
+        {"upper halves changed",
+         {0x66, 0x81, 0xF6, 0x00, 0x00, 0x01, 0x00,  // xor esi,10000h
+          0x66, 0x81, 0xF7, 0x00, 0x00, 0x01, 0x00,  // xor edi,10000h
+          0x66, 0x81, 0xF5, 0x00, 0x00, 0x01, 0x00,  // xor ebp,10000h
+          0xCB},                                     // retf
+         kGetScale, {},
+         "GetScale: did not keep the upper half of ESI (5EEDh, now 5EECh), the upper half of EDI (D00Dh, now "
+         "D00Ch) and the upper half of EBP (FACEh, now FACFh)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,7 +4,7 @@
 // set. The emulator sees the image's cli and sti; the native build's
 // disableInterrupts and enableInterrupts reach the machine. And the
 // direction flag: whatever the caller leaves in it, every entry does the
-// same.
+// same. And the registers every entry keeps.
 #include <algorithm>
 
 #include "tests/support/backends.h"
@@ -126,6 +126,24 @@ TEST_P(Interrupts, TheSwitchSetsThemWhateverTheCallerLeft) {
     }
 }
 
+// Every entry keeps the registers the calling convention names: SI, DI, BP,
+// DS, SS and, where the back end runs x86 code, FS and GS (the host gives
+// them different values) and the upper halves of ESI, EDI and EBP. The
+// host checks them after every call, in this test as in any other.
+class KeptRegisters : public testing_support::OnEachBackend {};
+
+TEST_P(KeptRegisters, EveryEntryKeepsWhatTheCallerLeft) {
+    auto h = fresh();
+    callEveryEntry(*h, [](const EntryCall&, auto make) {
+        try {
+            make();
+        } catch (const host::HostError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    });
+}
+
 GM_ON_EACH_BACKEND(Interrupts);
+GM_ON_EACH_BACKEND(KeptRegisters);
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST_P(Load, TableSlotsShareOnlyTheXorModeRoutine) {
 }
 
 // Every slot, called with arguments of its own size, returns to the caller
-// with exactly its arguments removed and SI, DI, BP, DS, SS kept: the host
-// checks each call and throws otherwise.
+// with exactly its arguments removed and the registers it must keep kept:
+// the host checks each call and throws otherwise.
 TEST_P(Load, EverySlotRemovesItsOwnArguments) {
     auto h = fresh();
     h->openDisplay(1);
