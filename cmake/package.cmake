@@ -1,34 +1,38 @@
 # What `cmake --install` puts in the prefix: gmhost, the DOS image, the host
-# library with the headers its own headers reach, a CMake package (gmdrv::host)
-# and a pkg-config file (gmdrv). The layout under PREFIX:
-#   bin/gmhost                    share/gmdrv/gmdrv.exe (found from bin/gmhost)
-#   include/gmdrv/host/*.h, sim/*.h, ...
-#   lib/libgmdrv-host.a, libgmdrv-core.a, libgmdrv-sim.a
-#   lib/cmake/gmdrv/              lib/pkgconfig/gmdrv.pc
+# library as one shared library with the headers its own headers reach, a
+# CMake package (gmdrv::host) and a pkg-config file (gmdrv). The layout
+# under PREFIX:
+#   bin/gmhost                    share/gmdrv/gmdrv.exe (found from bin/gmhost
+#   include/gmdrv/host/*.h, ...    and from lib/libgmdrv.so)
+#   lib/libgmdrv.so               lib/cmake/gmdrv/  lib/pkgconfig/gmdrv.pc
 include(CMakePackageConfigHelpers)
 
 set(GM_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/gmdrv)
 set(GM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/gmdrv)
 
-# The three libraries as the package names them: gmdrv::host, which brings
-# gmdrv::core (the driver built natively) and gmdrv::sim (the simulated PC).
-foreach(lib host core sim)
-  set(target gm${lib})
-  if(lib STREQUAL "host")
-    set(target gmhostlib)
-  endif()
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME gmdrv-${lib} EXPORT_NAME ${lib})
-  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${GM_HEADER_DIR}>)
-endforeach()
-target_compile_features(gmhostlib PUBLIC cxx_std_20)
-# Libraries built under the sanitizers need their run-time libraries wherever
-# they are linked.
+# The installed library: the host, the driver built natively and the
+# simulated PC in one shared library. It finds the image from where it lies
+# at run time (share/gmdrv/ of its own prefix), so it knows no build tree.
+set_target_properties(gmcore gmsim PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(gmdrv SHARED ${HOST_SOURCES} $<TARGET_OBJECTS:gmcore> $<TARGET_OBJECTS:gmsim>)
+target_include_directories(gmdrv PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>
+  INTERFACE $<INSTALL_INTERFACE:${GM_HEADER_DIR}>)
+target_link_libraries(gmdrv PRIVATE PNG::PNG PkgConfig::UNICORN)
+cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_LIBDIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE gm_libdir)
+cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_DATADIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE gm_datadir)
+file(RELATIVE_PATH gm_image_from_library ${gm_libdir} ${gm_datadir}/gmdrv/gmdrv.exe)
+target_compile_definitions(gmdrv PRIVATE GM_DOS_IMAGE_FROM_LIBRARY="${gm_image_from_library}")
+target_compile_features(gmdrv PUBLIC cxx_std_20)
+set_target_properties(gmdrv PROPERTIES EXPORT_NAME host VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+set_target_properties(gmhostlib PROPERTIES OUTPUT_NAME gmdrv-host)
+# A library built under the sanitizers needs their run-time libraries
+# wherever it is linked.
 if(GMDRV_SANITIZE)
-  target_link_options(gmsim INTERFACE $<INSTALL_INTERFACE:${GM_SANITIZER_FLAGS}>)
+  target_link_options(gmdrv INTERFACE $<INSTALL_INTERFACE:${GM_SANITIZER_FLAGS}>)
   string(REPLACE ";" " " GM_PC_EXTRA_LIBS " ${GM_SANITIZER_FLAGS}")
 endif()
 
-install(TARGETS gmhostlib gmcore gmsim EXPORT gmdrvTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS gmdrv EXPORT gmdrvTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS gmhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/dos/gmdrv.exe DESTINATION ${CMAKE_INSTALL_DATADIR}/gmdrv)
 

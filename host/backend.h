@@ -67,8 +67,12 @@ public:
 };
 
 std::unique_ptr<Backend> makeNativeBackend();
-// The DOS image under the emulator; nullptr, with the reason, when it cannot
-// be had (not built, emulator missing).
+// The DOS image under the emulator, from the image file at imagePath;
+// nullptr, with the reason, when it cannot be had (unreadable, not an image).
+std::unique_ptr<Backend> makeDosBackend(const std::string& imagePath, std::string& why);
+// The same with the image GMDRV_DOS_IMAGE names, or else the first found of
+// gmdrv.exe beside the running program, in ../share/gmdrv/ or ../lib/gmdrv/
+// from it, and in the installed library's own prefix's share/gmdrv/.
 std::unique_ptr<Backend> makeDosBackend(std::string& why);
 
 }  // namespace host

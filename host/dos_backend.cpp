@@ -2,6 +2,7 @@
 // 16-bit real mode directly on the simulated PC's memory. Port writes, the
 // DOS and BIOS services and every memory write go through the Machine, as
 // the native back end's do.
+#include <dlfcn.h>
 #include <unicorn/unicorn.h>
 
 #include <cstdio>
@@ -13,9 +14,6 @@
 #include "host/backend.h"
 #include "host/host.h"
 
-#ifndef GM_DOS_IMAGE_DEFAULT
-#define GM_DOS_IMAGE_DEFAULT "build/dos/gmdrv.exe"
-#endif
 
 namespace host {
 
@@ -409,8 +407,9 @@ private:
 
 // Where the image is looked for when GMDRV_DOS_IMAGE names none, first to
 // last: beside the running program, in ../share/gmdrv and ../lib/gmdrv from
-// it (an installed gmhost, and programs installed beside it), then in the
-// build tree this library was built in.
+// it (an installed gmhost, and programs installed beside it); for the
+// installed shared library, in its own prefix's share/gmdrv, wherever the
+// prefix now lies; for the library of a build tree, in that tree.
 std::vector<std::string> imagePlaces() {
     namespace fs = std::filesystem;
     std::vector<std::string> places;
@@ -422,49 +421,65 @@ std::vector<std::string> imagePlaces() {
         places.push_back((dir.parent_path() / "share" / "gmdrv" / "gmdrv.exe").string());
         places.push_back((dir.parent_path() / "lib" / "gmdrv" / "gmdrv.exe").string());
     }
+#ifdef GM_DOS_IMAGE_FROM_LIBRARY
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&imagePlaces), &info) && info.dli_fname) {
+        const fs::path library = fs::weakly_canonical(info.dli_fname, error);
+        if (!error)
+            places.push_back((library.parent_path() / GM_DOS_IMAGE_FROM_LIBRARY).lexically_normal().string());
+    }
+#endif
+#ifdef GM_DOS_IMAGE_DEFAULT
     places.push_back(GM_DOS_IMAGE_DEFAULT);
+#endif
     return places;
 }
 
+// What to do when no image was found.
+#ifdef GM_DOS_IMAGE_DEFAULT
+constexpr const char* kNoImageHint = "build it (make, or cmake --build BUILD --target dos_image)";
+#else
+constexpr const char* kNoImageHint = "install gmdrv again";
+#endif
+
 }  // namespace
 
-std::unique_ptr<Backend> makeDosBackend(std::string& why) {
-    std::string path;
-    const char* named = std::getenv("GMDRV_DOS_IMAGE");
-    if (named && *named) {
-        path = named;
-    } else {
-        named = nullptr;
-        const std::vector<std::string> places = imagePlaces();
-        for (const std::string& place : places) {
-            std::error_code error;
-            if (std::filesystem::is_regular_file(place, error)) {
-                path = place;
-                break;
-            }
-        }
-        if (path.empty()) {
-            why = "the DOS image is not at " + places.front();
-            for (std::size_t i = 1; i < places.size(); ++i)
-                why += (i + 1 < places.size() ? ", " : " or ") + places[i];
-            why += ": build it with make, or name an image in GMDRV_DOS_IMAGE";
-            return nullptr;
-        }
-    }
-    std::ifstream in(path, std::ios::binary);
+std::unique_ptr<Backend> makeDosBackend(const std::string& imagePath, std::string& why) {
+    std::ifstream in(imagePath, std::ios::binary);
     if (!in) {
-        why = path + (named ? " not found (GMDRV_DOS_IMAGE names it): name an image there, or unset it"
-                            : " cannot be read");
+        why = imagePath + " cannot be read";
         return nullptr;
     }
     const std::vector<u8> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     DriverImage image;
     std::string bad = readMz(file, image);
     if (!bad.empty()) {
-        why = path + " " + bad;
+        why = imagePath + " " + bad;
         return nullptr;
     }
     return std::make_unique<DosBackend>(std::move(image));
+}
+
+std::unique_ptr<Backend> makeDosBackend(std::string& why) {
+    const char* named = std::getenv("GMDRV_DOS_IMAGE");
+    if (named && *named) {
+        std::error_code error;
+        if (!std::filesystem::exists(named, error)) {
+            why = std::string(named) + " not found (GMDRV_DOS_IMAGE names it): name an image there, or unset it";
+            return nullptr;
+        }
+        return makeDosBackend(std::string(named), why);
+    }
+    const std::vector<std::string> places = imagePlaces();
+    for (const std::string& place : places) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(place, error)) return makeDosBackend(place, why);
+    }
+    why = "the DOS image is not at " + places.front();
+    for (std::size_t i = 1; i < places.size(); ++i)
+        why += (i + 1 < places.size() ? ", " : " or ") + places[i];
+    why += std::string(": ") + kNoImageHint + ", or name an image in GMDRV_DOS_IMAGE";
+    return nullptr;
 }
 
 }  // namespace host

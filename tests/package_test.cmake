@@ -1,8 +1,9 @@
 # The installed package as its users meet it: `cmake --install` into a
 # scratch prefix, examples/api built against it through find_package(gmdrv)
 # and through pkg-config, its pictures on both back ends, the installed
-# gmhost finding the DOS image beside it, each installed header compiling on
-# its own, and the prefix still usable once moved.
+# gmhost and library finding the DOS image in their prefix (the library falls
+# back on no build tree), each installed header compiling on its own, and the prefix
+# still usable once moved.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK=... -DCXX=... -DLIBDIR=... -DDATADIR=... -P package_test.cmake
 cmake_policy(VERSION 3.25)
 
@@ -55,8 +56,8 @@ set(gmhost_run run ${example}/draw.calls)
 set(no_variable ${CMAKE_COMMAND} -E env --unset=GMDRV_DOS_IMAGE)
 
 run(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(file bin/gmhost ${DATADIR}/gmdrv/gmdrv.exe include/gmdrv/host/host.h ${LIBDIR}/cmake/gmdrv/gmdrvConfig.cmake
-             ${LIBDIR}/pkgconfig/gmdrv.pc)
+foreach(file bin/gmhost ${DATADIR}/gmdrv/gmdrv.exe include/gmdrv/host/host.h ${LIBDIR}/libgmdrv.so
+             ${LIBDIR}/cmake/gmdrv/gmdrvConfig.cmake ${LIBDIR}/pkgconfig/gmdrv.pc)
   if(NOT EXISTS ${prefix}/${file})
     fail("cmake --install did not install ${file}")
   endif()
@@ -83,8 +84,7 @@ separate_arguments(cflags UNIX_COMMAND "${cflags}")
 separate_arguments(libs UNIX_COMMAND "${libs}")
 set(strict -std=c++20 -Wall -Wextra -Werror)
 run(COMMAND ${CXX} ${strict} ${example}/draw.cpp ${cflags} ${libs} -o ${WORK}/draw-pc)
-run(COMMAND ${CMAKE_COMMAND} -E env GMDRV_DOS_IMAGE=${prefix}/${DATADIR}/gmdrv/gmdrv.exe
-            ${WORK}/draw-pc ${WORK}/pc-dos.png dos)
+run(COMMAND ${no_variable} ${WORK}/draw-pc ${WORK}/pc-dos.png dos)
 expect_same(${WORK}/pc-dos.png ${WORK}/gmhost.png)
 
 # Every installed header compiles alone: it includes what it needs.
@@ -104,6 +104,29 @@ string(STRIP "${includedir}" includedir)
 if(NOT EXISTS ${includedir}/host/host.h)
   fail("the moved pkg-config file gives includedir ${includedir}, without host/host.h")
 endif()
+# The example, its library taken from the moved prefix, finds the image
+# there, or takes the image it is given before GMDRV_DOS_IMAGE's.
+set(moved_library ${CMAKE_COMMAND} -E env --unset=GMDRV_DOS_IMAGE LD_LIBRARY_PATH=${moved}/${LIBDIR})
+run(COMMAND ${moved_library} ${WORK}/api/draw ${WORK}/moved-dos.png dos)
+expect_same(${WORK}/moved-dos.png ${WORK}/gmhost.png)
+run(COMMAND ${CMAKE_COMMAND} -E env GMDRV_DOS_IMAGE=${WORK}/absent.exe LD_LIBRARY_PATH=${moved}/${LIBDIR}
+            ${WORK}/api/draw ${WORK}/named-dos.png dos ${moved}/${DATADIR}/gmdrv/gmdrv.exe)
+expect_same(${WORK}/named-dos.png ${WORK}/gmhost.png)
+file(WRITE ${moved}/${DATADIR}/gmdrv/gmdrv.exe "not an image")
+execute_process(COMMAND ${moved_library} ${WORK}/api/draw ${WORK}/spoilt.png dos
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error)
+if(status EQUAL 0 OR NOT error MATCHES "${moved}/${DATADIR}/gmdrv/gmdrv.exe is too short")
+  fail("the example did not take the image of its library's moved prefix (exit ${status}): ${error}")
+endif()
+file(REMOVE ${moved}/${DATADIR}/gmdrv/gmdrv.exe)
+execute_process(COMMAND ${moved_library} ${WORK}/api/draw ${WORK}/none.png dos
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error)
+# The image gone from the prefix, the library falls back on no build tree.
+if(status EQUAL 0 OR NOT error MATCHES "${moved}/${DATADIR}/gmdrv/gmdrv.exe" OR error MATCHES "make|${BUILD_DIR}/dos/")
+  fail("without its image the example should name where it looked, no build tree, and not ask for make "
+       "(exit ${status}): ${error}")
+endif()
+
 foreach(place ${DATADIR}/gmdrv bin)
   file(WRITE ${moved}/${place}/gmdrv.exe "not an image")
   execute_process(COMMAND ${no_variable} ${moved}/bin/gmhost ${gmhost_run} --backend dos

@@ -3,7 +3,7 @@
 // entry) and writes the screen as a PNG. draw.calls is the same picture as a
 // call script, for gmhost.
 //
-//   draw OUT.png [native|dos]
+//   draw OUT.png [native | dos [IMAGE]]
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -15,15 +15,18 @@
 
 int main(int argc, char** argv) {
     const std::string backendName = argc > 2 ? argv[2] : "native";
-    if (argc < 2 || argc > 3 || (backendName != "native" && backendName != "dos")) {
-        std::fprintf(stderr, "usage: %s OUT.png [native|dos]\n", argv[0]);
+    if (argc < 2 || argc > 4 || (backendName != "native" && backendName != "dos") ||
+        (argc == 4 && backendName != "dos")) {
+        std::fprintf(stderr, "usage: %s OUT.png [native | dos [IMAGE]]\n", argv[0]);
         return 2;
     }
-    // The native build of the driver, or its DOS image under the emulator
-    // (found beside the program, in the installed package, or in GMDRV_DOS_IMAGE).
+    // The native build of the driver, or its DOS image under the emulator:
+    // the image named, or else the installed package's (GMDRV_DOS_IMAGE
+    // names another).
     std::string why;
-    std::unique_ptr<host::Backend> backend =
-        backendName == "dos" ? host::makeDosBackend(why) : host::makeNativeBackend();
+    std::unique_ptr<host::Backend> backend = backendName == "native" ? host::makeNativeBackend()
+                                             : argc == 4             ? host::makeDosBackend(argv[3], why)
+                                                                     : host::makeDosBackend(why);
     if (!backend) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
