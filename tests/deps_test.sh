@@ -60,7 +60,7 @@ expect "all there, as root: nothing installed" 0 apt 0 "" "" $present
 expect "missing, not root: the line to run" 1000 apt 1 "Missing: gm-no-such-command gm-no-such-module gm/no-such-header.h. Install them with:
   sudo apt-get install gm-none gm-none-dev gm-none-headers" "" $present $absent $absent_module $absent_header
 expect "missing, no apt" 0 none 1 "Missing: gm-no-such-command (the Debian packages gm-none).
-Install them with your system's packages; README.md lists what the build needs." "" $present $absent
+Install them with your system's packages; docs/building.md lists what the build needs." "" $present $absent
 expect "missing, root: apt-get installs it" 0 apt 0 "Installing: gm-later" "update -qq
 install -y -qq gm-later" $present gm-later:cmd:gm-installed-later
 expect "missing, root: still missing after apt-get" 0 apt 1 "Installing: gm-none

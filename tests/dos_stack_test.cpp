@@ -2,7 +2,7 @@
 // image, right above its data, and so does every interrupt that arrives
 // during a call. The deepest calls the suite and the fuzz inputs know must
 // use at most kDeepest bytes of it and leave kFree bytes for interrupt
-// handlers (the README states the figures a host can count on). Each call runs on a freshly marked stack;
+// handlers (docs/dos-image.md states the figures a host can count on). Each call runs on a freshly marked stack;
 // the lowest byte it changed gives its depth.
 #include <algorithm>
 #include <cstdio>

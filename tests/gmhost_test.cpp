@@ -308,6 +308,22 @@ TEST_P(GmhostFiles, PictureOnStandardOutputIsTheFileAndResultsGoToStandardError)
     EXPECT_FALSE(p.at(259, 348) || p.at(461, 348) || p.at(360, 287) || p.at(360, 409));
 }
 
+// The README's first script is docs/first.calls, and the picture beside it
+// is what gmhost draws of it.
+TEST_P(GmhostFiles, ReadmeFirstScriptDrawsItsPicture) {
+    const std::string source = GM_SOURCE_DIR;
+    const std::string calls = host::readFile(source + "/docs/first.calls");
+    EXPECT_NE(host::readFile(source + "/README.md").find("```\n" + calls + "```\n"), std::string::npos)
+        << "the README's first script is not docs/first.calls";
+    const ToolRun r = run({"run", source + "/docs/first.calls", "--png", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == host::readFile(source + "/docs/first.png"))
+        << "renew it: gmhost run docs/first.calls --png docs/first.png";
+    EXPECT_NE(host::readFile(source + "/README.md").find("prints `" + r.err.substr(0, r.err.find('\n')) + "`"),
+              std::string::npos)
+        << "the README quotes what it prints: " << r.err;
+}
+
 TEST_P(GmhostFiles, TraceMarksEachCallWithItsLineAndName) {
     const std::string trace = freshPath("t.trace");
     const ToolRun r = run({"run", script("t.calls", "# a comment\n@load 0xA55B\nSetColor 1\n\nSlot 48\n"
@@ -453,12 +469,12 @@ TEST(GmhostInstructions, OneLinePerCallOnStandardError) {
     EXPECT_GT(counts[3], counts[2] + 720) << "a 720-pixel diagonal costs more than one pixel";
 }
 
-// The README's entry table is `gmhost entries --markdown`, pasted whole.
-TEST(GmhostEntries, ReadmeTableIsTheGeneratedOne) {
-    const std::string readme = host::readFile(std::string(GM_SOURCE_DIR) + "/README.md");
+// The entry table of docs/entries.md is `gmhost entries --markdown`, pasted whole.
+TEST(GmhostEntries, DocsTableIsTheGeneratedOne) {
+    const std::string doc = host::readFile(std::string(GM_SOURCE_DIR) + "/docs/entries.md");
     const std::string table = host::entryTableMarkdown();
-    EXPECT_NE(readme.find(table), std::string::npos)
-        << "paste the output of gmhost entries --markdown into the README's entry table";
+    EXPECT_NE(doc.find(table), std::string::npos)
+        << "paste the output of gmhost entries --markdown into the table of docs/entries.md";
     const ToolRun r = gmhost({"entries", "--markdown"});
     EXPECT_EQ(r.out, table);
 }

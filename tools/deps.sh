@@ -39,7 +39,7 @@ check "$@"
 
 if ! command -v apt-get >/dev/null 2>&1; then
     echo "Missing:$missing_what (the Debian packages$missing_packages)." >&2
-    echo "Install them with your system's packages; README.md lists what the build needs." >&2
+    echo "Install them with your system's packages; docs/building.md lists what the build needs." >&2
     exit 1
 fi
 if [ "$(id -u)" != 0 ]; then

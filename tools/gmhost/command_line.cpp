@@ -222,7 +222,8 @@ std::string entriesUsage() {
            "\n"
            "Lists the driver's entries, or the ones named: slot, name and arguments as a\n"
            "script writes them, each argument's type and meaning, the result and the bytes\n"
-           "the entry removes. --markdown prints the whole list as the README's table.\n";
+           "the entry removes. --markdown prints the whole list as the table of\n"
+           "docs/entries.md.\n";
 }
 
 }  // namespace gmhost

@@ -14,7 +14,7 @@ struct Command {
     host::RunOptions options;
     std::string gif;              // Run: the animated GIF to write, or ""
     std::vector<unsigned> slots;  // Entries: the entries asked for (all when empty)
-    bool markdown = false;        // Entries: as the README's Markdown table
+    bool markdown = false;        // Entries: as the Markdown table of docs/entries.md
     std::string error;            // Bad: what was wrong
 };
 
