@@ -235,12 +235,21 @@ std::vector<std::array<i16, 4>> circleLines(const CircleCase& c) {
     return pen.lines;
 }
 
+// The bytes of display memory that no screen row holds (both banks, each
+// half of the window past row 695's quarter), zero elsewhere.
+std::vector<std::uint8_t> offScreenBytes(const std::vector<std::uint8_t>& memory) {
+    std::vector<std::uint8_t> off = memory;
+    for (int y = 0; y < 696; ++y) std::fill_n(off.begin() + testing_support::displayRow(y), 90, 0);
+    return off;
+}
+
 // Draws the case's disc on one host and its rows by Line on the other, both
 // from the same noisy screen: the screen, the bank-register writes in their
-// order and the position each leaves must be the same.
+// order and the position each leaves must be the same, and no byte off the
+// screen's rows changes.
 void expectItsRowsDrawnByLine(host::Host& disc, host::Host& reference, const CircleCase& c) {
     CaseDriver cd(c);
-    ASSERT_EQ(gm::DirectDiscOf(cd.d, c.x, c.y, c.r).on, c.direct);
+    EXPECT_EQ(gm::DirectDiscOf(cd.d, c.x, c.y, c.r).on, c.direct) << "the path taken";
     for (auto* h : {&disc, &reference}) {
         h->setScale(c.scale);
         h->setWindow(c.winX1, c.winY1, c.winX2, c.winY2);
@@ -250,7 +259,10 @@ void expectItsRowsDrawnByLine(host::Host& disc, host::Host& reference, const Cir
         else h->orMode();
         testing_support::traceFromNow(h->pc().trace());
     }
+    const std::vector<std::uint8_t> offBefore = offScreenBytes(testing_support::displayMemory(disc));
     disc.oval(c.x, c.y, c.r, c.r, 1);
+    EXPECT_EQ(testing_support::memoryDifference(offScreenBytes(testing_support::displayMemory(disc)), offBefore), "")
+        << "display memory off the screen";
     const auto lines = circleLines(c);
     ASSERT_FALSE(lines.empty());
     for (const auto& l : lines) reference.line(l[0], l[1], l[2], l[3]);
@@ -293,6 +305,38 @@ TEST_P(Ovals, FilledCircleIsItsRowsDrawnByLine) {
     for (const CircleCase& c : cases) {
         SCOPED_TRACE(c.what);
         expectItsRowsDrawnByLine(*disc, *reference, c);
+    }
+}
+
+// Discs whose extreme row or column falls one past an edge of the screen,
+// in a window larger than the screen on every side (world and device
+// coordinates the same), beside those that touch the edge: the ones past it
+// are cut by the screen and take the world path, whose rows Line cuts to
+// the screen; nothing lands in display memory outside the screen's rows.
+TEST_P(Ovals, FilledCirclesOnePastEachScreenEdge) {
+    auto disc = fresh(), reference = fresh();
+    for (auto* h : {disc.get(), reference.get()}) h->openDisplay(4);
+    for (i16 r : {1, 2, 3, 4, 7, 30, 347}) {
+        const struct {
+            const char* edge;
+            i16 x, y;  // the centre that touches the edge
+            i16 dx, dy;  // one step past it
+        } edges[] = {
+            {"top", 360, r, 0, -1},
+            {"bottom", 360, i16(695 - r), 0, 1},
+            {"left", r, 348, -1, 0},
+            {"right", i16(719 - r), 348, 1, 0},
+        };
+        for (const auto& e : edges)
+            for (int past = 0; past < 2; ++past)
+                for (bool xorMode : {false, true}) {
+                    const i16 x = i16(e.x + past * e.dx), y = i16(e.y + past * e.dy);
+                    SCOPED_TRACE(testing::Message() << "r " << r << (past ? " one past the " : " touching the ") << e.edge
+                                                    << " at " << x << "," << y << (xorMode ? " XOR" : ""));
+                    expectItsRowsDrawnByLine(*disc, *reference,
+                                             {"", 1, xorMode, -50, -50, 769, 745, -50, -50, x, y, r, past == 0});
+                    if (HasFatalFailure()) return;
+                }
     }
 }
 
