@@ -518,6 +518,56 @@ TEST_P(Bitmaps, SourcesInTheWorkBufferAndInTheWindow) {
     }
 }
 
+// Flips (codes 4 to 7) of a source in the WorkBuffer's second half that the
+// flipped copy, built from byte 8192 on, overwrites as it goes: the copy's
+// row r lands s bytes past its source row where s is 1, 2 or 3, so that row
+// overlaps the one it copies by the rest of its bytes. The copy goes a byte
+// at a time, each byte read after the bytes before it were written; the
+// turn then reads the copy. The WorkBuffer and the screen against that
+// model.
+TEST_P(Bitmaps, FlipsOfASourceTheFlippedCopyOverlaps) {
+    struct Case {
+        int srcMaxX, srcMaxY, from;  // from: the source's WorkBuffer byte
+    };
+    // Row r of the copy lies (2r - rows + 1) x pitch - (from - 8192) bytes
+    // past its source row: rows 3, 4, 3, 2 with pitches 4, 5, 3, 2.
+    const Case cases[] = {
+        {29, 2, 0x2005}, {29, 2, 0x2006}, {29, 2, 0x2007},  // 4 bytes a row, copy row 2: 3, 2, 1 past
+        {37, 3, 0x2002}, {37, 3, 0x2003}, {37, 3, 0x2004},  // 5 bytes, copy row 2: 3, 2, 1 past
+        {20, 2, 0x2003}, {20, 2, 0x2004}, {20, 2, 0x2005},  // 3 bytes, copy row 2: 3, 2, 1 past
+        {15, 1, 0x2001},                                     // 2 bytes, copy row 1: 1 past
+    };
+    const host::Far wbAt = h->getWorkBuffer();
+    const Placement p = {"", 0, 0, 719, 695, 0, 0, 100, 50};
+    testing_support::noiseScreen(*h, 6);
+    std::vector<std::uint8_t> want = testing_support::displayMemory(*h);
+    for (const Case& c : cases)
+        for (unsigned orient = 4; orient < 8; ++orient) {
+            SCOPED_TRACE("orient " + std::to_string(orient) + ", source " + std::to_string(c.srcMaxX + 1) + " x " +
+                         std::to_string(c.srcMaxY + 1) + " from WorkBuffer byte " + std::to_string(c.from));
+            std::vector<std::uint8_t> wb(0x4000);
+            for (std::size_t i = 0; i < wb.size(); ++i) {
+                wb[i] = std::uint8_t(i * 163 + 71 + (i >> 3));
+                h->pc().poke8(wbAt.linear() + std::uint32_t(i), wb[i]);
+            }
+            const int pitch = c.srcMaxX / 8 + 1, rows = c.srcMaxY + 1;
+            for (int r = 0; r < rows; ++r)
+                for (int j = 0; j < pitch; ++j)
+                    wb[std::size_t(0x2000 + r * pitch + j)] = wb[std::size_t(c.from + (rows - 1 - r) * pitch + j)];
+            // The source the copy is the flip of, for the turn and the drawing.
+            std::vector<std::uint8_t> seen;
+            for (int r = rows; r-- > 0;)
+                seen.insert(seen.end(), wb.begin() + 0x2000 + r * pitch, wb.begin() + 0x2000 + (r + 1) * pitch);
+            const Drawn d = drawnBitmap(seen, c.srcMaxX, c.srcMaxY, orient);
+            h->moveTo(p.x, p.y);
+            h->putBitmap({wbAt.seg, std::uint16_t(wbAt.off + c.from)}, d.rows, d.bytesPerRow, 0, 0, c.srcMaxX,
+                         c.srcMaxY, orient);
+            modelPut(want, wb, p, seen, c.srcMaxX, c.srcMaxY, orient, false);
+            ASSERT_EQ(h->workBuffer().value(), wb);
+            ASSERT_EQ(testing_support::displayMismatch(*h, want), "");
+        }
+}
+
 // A source that the turn itself overwrites: it starts inside the result's
 // bytes and reaches past the area the turn clears, so each result byte
 // reads the source as the clear and the bytes before it left it (at these
