@@ -1,6 +1,6 @@
-// The two fonts as the build makes them from their glyph sheets: the telling
-// glyphs word for word and byte for byte, and the conventions every glyph
-// keeps.
+// The two fonts as the build makes them from their glyph sheets: each glyph
+// against its pinned checksum, the telling glyphs word for word and byte for
+// byte, and the conventions every glyph keeps.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/golden.h"
 #include "text/bitmap_font.h"
 #include "text/stroke_font.h"
 
@@ -30,6 +31,29 @@ TEST(BitmapFont, TellingGlyphs) {
     EXPECT_EQ(glyphBytes(0x67), (Bytes{0x7C, 0x02, 0x7E, 0x82, 0x82, 0x7C, 0x00, 0x00}));
     EXPECT_EQ(glyphBytes(0x5F), (Bytes{0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_EQ(glyphBytes(0x7F), (Bytes{0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+std::string hex2(unsigned v) {
+    const char* digits = "0123456789ABCDEF";
+    return {digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+// Each glyph on its own: its bytes against the checksum pinned in
+// tests/golden/glyphs.txt, so that one pixel changed in one glyph fails
+// that glyph by name, shown as the sheet draws it.
+TEST(BitmapFont, EachGlyphAsPinned) {
+    for (unsigned c = 0x20; c <= 0x7F; ++c) {
+        std::string cell = name(c) + ", as the sheet draws it:";
+        testing_support::Checksum sum;
+        for (int row = 7; row >= 0; --row) {
+            const unsigned b = glyphBytes(c)[std::size_t(row)];
+            sum.byte(std::uint8_t(b));
+            cell += "\n  ";
+            for (int x = 0; x < 8; ++x) cell += (b & (0x80 >> x)) ? '#' : '.';
+        }
+        SCOPED_TRACE(cell);
+        testing_support::expectGolden("glyphs.txt", "bitmap-" + hex2(c), {{"the built table", sum.value()}});
+    }
 }
 
 TEST(BitmapFont, CapitalsStandOnRowsOneToSeven) {
@@ -131,6 +155,27 @@ TEST(StrokeFont, TellingGlyphs) {
     EXPECT_EQ(walk(mainList(0x2C)).words, (std::vector<unsigned>{0x0002, 0xFE02, 0x80FF, 0x8100, 0x0106}));
     EXPECT_EQ(walk(mainList(0x00)).words, (std::vector<unsigned>{0x8008, 0xFDF8, 0x8300}));
     EXPECT_EQ(walk(altList(0x00)).words, (std::vector<unsigned>{0x800C, 0xFAF4, 0x8600}));
+}
+
+// Each list of both indexes on its own: its words, in order, against the
+// checksum pinned in tests/golden/glyphs.txt, so that one move changed or
+// two exchanged fail that glyph by name, shown as the sheet writes it.
+TEST(StrokeFont, EachGlyphAsPinned) {
+    for (int alternate = 0; alternate < 2; ++alternate)
+        for (unsigned c = 0; c < (alternate ? 32u : 128u); ++c) {
+            const Walk w = walk(alternate ? altList(c) : mainList(c));
+            std::string moves = (alternate ? "alternate " : "main ") + hex2(c) + ":";
+            testing_support::Checksum sum;
+            for (unsigned word : w.words) {
+                sum.word(std::uint16_t(word));
+                moves += std::string(gm::strokeDraws(std::uint16_t(word)) ? " D(" : " M(") +
+                         std::to_string(gm::strokeDx(std::uint16_t(word))) + ", " +
+                         std::to_string(gm::strokeDy(std::uint16_t(word))) + ")";
+            }
+            SCOPED_TRACE(moves);
+            testing_support::expectGolden("glyphs.txt", std::string(alternate ? "stroke-alternate-" : "stroke-") + hex2(c),
+                                          {{"the built table", sum.value()}});
+        }
 }
 
 TEST(StrokeFont, EveryListEndsWithinTheTable) {
