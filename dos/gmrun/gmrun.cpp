@@ -188,10 +188,27 @@ u16 openRead(const char* path) {
 }
 void closeFile(u16 handle) { dos(0x3E00, handle); }
 
-// count bytes from the file into seg:off; false unless all of them came.
-bool readFar(u16 handle, u16 seg, u16 off, u16 count) {
+// Up to count bytes from the file into seg:off: how many came, 0 at the
+// end of the file or after an error.
+u16 readSome(u16 handle, u16 seg, u16 off, u16 count) {
     Regs& r = dos(0x3F00, handle, count, off, seg);
-    return !r.carry && r.ax == count;
+    return r.carry ? 0 : r.ax;
+}
+
+// count bytes from the file into seg:off; false unless all of them came.
+bool readFar(u16 handle, u16 seg, u16 off, u16 count) { return readSome(handle, seg, off, count) == count; }
+
+bool seekTo(u16 handle, u32 at) { return !dos(0x4200, handle, u16(at >> 16), u16(at)).carry; }
+
+// bytes from the file's offset at into the paragraphs from seg:0.
+bool readParas(u16 handle, u32 at, u16 seg, u32 bytes) {
+    if (!seekTo(handle, at)) return false;
+    for (; bytes; seg = u16(seg + 0x800)) {
+        const u16 chunk = bytes < 0x8000 ? u16(bytes) : u16(0x8000);
+        if (!readFar(handle, seg, 0, chunk)) return false;
+        bytes -= chunk;
+    }
+    return true;
 }
 
 // The paragraphs from seg:0, bytes long, written to a new file.
@@ -272,25 +289,38 @@ void fillFreeMemory() {
 
 // ---- the call list ------------------------------------------------------------
 
-// Reads the list, paragraph by paragraph, from its DOS block.
+// Reads the list's bytes in order from the file, through a buffer of its
+// own: each reader keeps its own place, so two can run over one handle.
 class Reader {
 public:
-    Reader(u16 seg, u16 off) : seg_(seg), off_(off) {}
+    void start(u16 handle, u32 at) {
+        handle_ = handle;
+        next_ = at;
+        at_ = filled_ = 0;
+        ended_ = false;
+    }
     u8 byte() {
-        const u8 v = peek8(seg_, off_);
-        if (++off_ == 16) {
-            off_ = 0;
-            ++seg_;
-        }
-        return v;
+        if (at_ == filled_) refill();
+        if (at_ == filled_) return ended_ = true, 0;
+        return buf_[at_++];
     }
     u16 word() {
         const u8 lo = byte();
         return u16(lo | byte() << 8);
     }
+    // Whether a byte was asked for past the end of the file.
+    bool ended() const { return ended_; }
 
 private:
-    u16 seg_, off_;
+    void refill() {
+        at_ = filled_ = 0;
+        if (seekTo(handle_, next_)) filled_ = readSome(handle_, ourSegment(), nearOffset(buf_), sizeof buf_);
+        next_ += filled_;
+    }
+    u8 buf_[1024];
+    u32 next_ = 0;  // the file offset after the buffer's bytes
+    u16 handle_ = kNoFile, at_ = 0, filled_ = 0;
+    bool ended_ = false;
 };
 
 struct Header {
@@ -322,24 +352,71 @@ bool readCall(Reader& in, Call& c) {
         c.kind[i] = in.byte();
         c.value[i] = in.word();
     }
-    return true;
+    return !in.ended();
 }
+
+// The paragraph of a call's first pointer or out cell; none when it has none.
+u16 firstDataPara(const Call& c, u16 none) {
+    for (u8 i = 0; i < c.items; ++i)
+        if (c.kind[i] != gmcalls::kItemWord) return c.value[i];
+    return none;
+}
+
+// The first data paragraph of the calls after a given one: a second reader
+// running ahead of the one that plays, over the same handle, that reads
+// every record once in all.
+class Ahead {
+public:
+    void start(u16 handle, u16 calls) {
+        in_.start(handle, gmcalls::kHeaderBytes);
+        calls_ = calls;
+        read_ = 0;
+        foundAt_ = 0;
+        found_ = false;
+    }
+    // The first paragraph passed by a call after call index (from 0), or
+    // none when no later call passes one.
+    u16 after(u16 index, u16 none) {
+        if (found_ && foundAt_ > index) return foundPara_;
+        Call c;
+        while (read_ < calls_) {
+            const u16 at = read_++;
+            if (!readCall(in_, c)) break;  // the playing reader reports it
+            if (at <= index || (foundPara_ = firstDataPara(c, none)) == none) continue;
+            found_ = true;
+            foundAt_ = at;
+            return foundPara_;
+        }
+        found_ = true;
+        foundAt_ = 0xFFFF;  // past every call index
+        return foundPara_ = none;
+    }
+
+private:
+    Reader in_;
+    u16 calls_ = 0, read_ = 0, foundAt_ = 0, foundPara_ = 0;
+    bool found_ = false;
+};
 
 // ---- the run ------------------------------------------------------------------
 
 struct Options {
-    char driver[80], calls[80], window[80], workbuf[80];
+    char driver[80], calls[80], window[80], workbuf[80], held[80];
     bool waitKey, listMemory;
+    u16 heldParas;  // /D: at most this much of the list's data in memory, 0 for no limit
 };
 
 const char kUsage[] =
-    "usage: GMRUN DRIVER CALLS [/V WINDOW] [/W WORKBUF] [/K] [/M]\r\n"
+    "usage: GMRUN DRIVER CALLS [/V WINDOW] [/W WORKBUF] [/K] [/M] [/D PARAS]\r\n"
     "  loads DRIVER (GMDRV.EXE) and plays CALLS, a call list made by\r\n"
     "  gmhost compile; prints one result line per call, as gmhost run does\r\n"
     "  /V FILE  the 64 KB A000h window after the last call\r\n"
     "  /W FILE  the 16 KB WorkBuffer after the last call\r\n"
     "  /K       wait for a key before closing the display\r\n"
-    "  /M       list the DOS memory chain before the first call\r\n";
+    "  /M       list the DOS memory chain before the first call\r\n"
+    "  /D PARAS hold at most PARAS paragraphs of the list's data in memory\r\n"
+    "           at once (without it, all that fits); the rest is read from\r\n"
+    "           the file as the calls reach it\r\n";
 
 // The words of the command tail, into the options; false when they do not
 // make a command.
@@ -369,6 +446,7 @@ bool parseArgs(u16 psp, Options& o) {
             const char flag = char(word[1] | 0x20);
             if (flag == 'v') pending = o.window;
             else if (flag == 'w') pending = o.workbuf;
+            else if (flag == 'd') pending = o.held;
             else if (flag == 'k') o.waitKey = true;
             else if (flag == 'm') o.listMemory = true;
             else return false;
@@ -380,7 +458,13 @@ bool parseArgs(u16 psp, Options& o) {
         }
         memcpy(target, word, n + 1u);
     }
-    return given == 2 && !pending;
+    if (given != 2 || pending) return false;
+    u32 held = 0;
+    for (const char* d = o.held; *d; ++d) {
+        if (*d < '0' || *d > '9' || (held = held * 10 + u32(*d - '0')) > 0xFFFF) return false;
+    }
+    o.heldParas = u16(held);
+    return !o.held[0] || held;
 }
 
 class Run {
@@ -398,18 +482,29 @@ private:
         if (c.line) out.num(c.line).text(":");
         return out.text(" ").text(c.name).text(": ");
     }
-    bool loadList();
+    bool openList();
+    bool sizeDriver();
+    bool holdData();
+    bool hold(u16 first);
+    bool holdCall(const Call& c, u16 index);
     bool loadDriver();
     bool layOutFreeMemory(u16 paras);
     bool call(u16 ip, u16 count, bool loadCall);
     bool check(const Call& c, bool loadCall);
     bool memoryReturned(const Call& c);
-    bool playCall(const Call& c);
+    bool playCall(const Call& c, u16 index);
     bool dumps(const Call& last);
 
     const Options& o_;
-    u16 listSeg_ = 0, listParas_ = 0, dataSeg_ = 0;
+    u16 list_ = kNoFile;  // the call list, open for the whole run
+    u32 listBytes_ = 0;
+    u16 listParas_ = 0;   // the file's paragraphs, the last one perhaps short
     Header h_{};
+    Reader calls_;
+    Ahead ahead_;
+    // The host data that memory holds: the file's paragraphs from
+    // heldFirst_, held_ of them, at dataSeg_ in a block of room_.
+    u16 dataSeg_ = 0, room_ = 0, heldFirst_ = 0, held_ = 0;
     u16 loadSeg_ = 0, driverParas_ = 0;
     u16 tableSeg_ = 0;
     u16 table_[kSlots] = {};
@@ -419,50 +514,102 @@ private:
     u16 freeBefore_ = 0;
 };
 
-// The call list into a DOS block of its own.
-bool Run::loadList() {
-    const u16 handle = openRead(o_.calls);
-    if (handle == kNoFile) {
+// The call list opened and its header read.
+bool Run::openList() {
+    list_ = openRead(o_.calls);
+    if (list_ == kNoFile) {
         say().text("cannot open the call list ").text(o_.calls).end();
         return false;
     }
-    Regs& r = dos(0x4202, handle);  // to the end: DX:AX = the size
-    const u32 bytes = u32(r.dx) << 16 | r.ax;
-    dos(0x4200, handle);
-    const u32 paras = (bytes + 15) / 16;
-    Regs& a = dos(0x4800, u16(paras));
-    bool ok = paras < 0xFFFF && !a.carry && bytes >= gmcalls::kHeaderBytes;
-    listSeg_ = a.ax;
+    Regs& r = dos(0x4202, list_);  // to the end: DX:AX = the size
+    listBytes_ = u32(r.dx) << 16 | r.ax;
+    const u32 paras = (listBytes_ + 15) / 16;
     listParas_ = u16(paras);
-    for (u32 done = 0; ok && done < bytes; done += 0x8000) {
-        const u32 rest = bytes - done;
-        ok = readFar(handle, u16(listSeg_ + done / 16), 0, rest < 0x8000 ? u16(rest) : u16(0x8000));
-    }
-    closeFile(handle);
-    if (!ok) {
-        say().text("cannot read the call list ").text(o_.calls).text(" (").num(bytes)
-            .text(" bytes) into memory").end();
+    calls_.start(list_, 0);
+    bool magic = true;
+    for (u16 i = 0; i < sizeof gmcalls::kMagic; ++i) magic = calls_.byte() == u8(gmcalls::kMagic[i]) && magic;
+    if (!magic || paras > 0xFFFF) {
+        say().text(o_.calls).text(" is not a call list: make one with gmhost compile SCRIPT OUT").end();
         return false;
     }
-    for (u16 i = 0; i < sizeof gmcalls::kMagic; ++i)
-        if (peek8(listSeg_, i) != u8(gmcalls::kMagic[i])) {
-            say().text(o_.calls).text(" is not a call list: make one with gmhost compile SCRIPT OUT").end();
-            return false;
-        }
-    Reader in(listSeg_, sizeof gmcalls::kMagic);
-    h_.flags = in.word();
-    h_.magic = in.word();
-    h_.dosFree = in.word();
-    h_.mode = in.byte();
-    h_.page = in.byte();
-    h_.calls = in.word();
-    h_.dataPara = in.word();
-    if (u32(h_.dataPara) * 16 > bytes) {
+    h_.flags = calls_.word();
+    h_.magic = calls_.word();
+    h_.dosFree = calls_.word();
+    h_.mode = calls_.byte();
+    h_.page = calls_.byte();
+    h_.calls = calls_.word();
+    h_.dataPara = calls_.word();
+    // The host data holds the LoadBlock at least.
+    if (calls_.ended() || u32(h_.dataPara) * 16 + 10 > listBytes_) {
         say().text(o_.calls).text(" is cut short").end();
         return false;
     }
-    dataSeg_ = u16(listSeg_ + h_.dataPara);
+    calls_.start(list_, gmcalls::kHeaderBytes);
+    ahead_.start(list_, h_.calls);
     return true;
+}
+
+// A block for the list's data: all of it, or as much as memory holds with
+// room left for the driver's image and its blocks (the largest ScaleTable,
+// the WorkBuffer, their control blocks and the spacer of their placement)
+// and for @dosfree's free block. The data's first part is read into it.
+bool Run::holdData() {
+    constexpr u16 kDriverBlocks = 0x1800;
+    const u16 dataParas = u16(listParas_ - h_.dataPara);
+    const u32 keep = u32(driverParas_) + 2 + kDriverBlocks +
+                     (h_.flags & gmcalls::kHasDosFree ? u32(h_.dosFree) + 2 : 0);
+    const u16 free = largestFree();
+    u16 room = free > keep ? u16(free - keep) : 0;
+    if (o_.heldParas && o_.heldParas < room) room = o_.heldParas;
+    if (room > dataParas) room = dataParas;
+    if (room == 0 || dos(0x4800, room).carry) {
+        say().text("no memory for the call list's data: ").num(free).text(" paragraphs free, ").num(u32(keep))
+            .text(" kept for the driver").end();
+        return false;
+    }
+    dataSeg_ = gmrun_regs.ax;
+    room_ = room;
+    return hold(h_.dataPara);
+}
+
+// The data block filled from the file's paragraph first on.
+bool Run::hold(u16 first) {
+    const u32 rest = u32(listParas_) - first;
+    heldFirst_ = first;
+    held_ = rest < room_ ? u16(rest) : room_;
+    const u32 at = u32(first) * 16, end = at + u32(held_) * 16;
+    if (readParas(list_, at, dataSeg_, (end < listBytes_ ? end : listBytes_) - at)) return true;
+    say().text("cannot read the call list ").text(o_.calls).text(" from byte ").num(at).end();
+    return false;
+}
+
+// Every byte a call passes in memory. Its pieces lie in the file in the
+// order it passes them, from its first paragraph up to the first one that
+// a later call passes (or the file's end); when the block does not hold
+// them all, it is filled again from the call's first paragraph.
+bool Run::holdCall(const Call& c, u16 index) {
+    u16 first = 0xFFFF, last = 0;
+    for (u8 i = 0; i < c.items; ++i) {
+        if (c.kind[i] == gmcalls::kItemWord) continue;
+        if (c.value[i] < h_.dataPara || c.value[i] >= listParas_) {
+            callMessage(c).text("an argument points outside the call list's data");
+            return fail(), false;
+        }
+        if (c.value[i] < first) first = c.value[i];
+        if (c.value[i] > last) last = c.value[i];
+    }
+    if (first == 0xFFFF) return true;
+    const u32 heldEnd = u32(heldFirst_) + held_;
+    if (first >= heldFirst_ && heldEnd == listParas_) return true;
+    u32 end = u32(ahead_.after(index, listParas_));
+    if (end <= last) end = u32(last) + 1;
+    if (first >= heldFirst_ && end <= heldEnd) return true;
+    if (end - first > room_) {
+        callMessage(c).text("its data, ").num(end - first).text(" paragraphs, is more than the ").num(room_)
+            .text(" that memory holds");
+        return fail(), false;
+    }
+    return hold(first);
 }
 
 // Leaves exactly paras paragraphs of DOS memory free, in one block: every
@@ -486,10 +633,9 @@ bool Run::layOutFreeMemory(u16 paras) {
     return false;
 }
 
-// The block for the image sized from its MZ header (load module, the
-// minimum allocation, one spare paragraph), the image loaded into it by
-// function 4B03h with the block as load segment and relocation factor.
-bool Run::loadDriver() {
+// The block for the image sized from its MZ header: the load module, the
+// minimum allocation, one spare paragraph.
+bool Run::sizeDriver() {
     const u16 handle = openRead(o_.driver);
     u8 mz[28];
     const bool read = handle != kNoFile && readFar(handle, ourSegment(), nearOffset(mz), sizeof mz);
@@ -502,6 +648,12 @@ bool Run::loadDriver() {
     const u32 fileBytes = u32(word(4)) * 512 - (word(2) ? 512 - word(2) : 0);
     const u32 moduleBytes = fileBytes - u32(word(8)) * 16;
     driverParas_ = u16((moduleBytes + 15) / 16 + word(10) + 1);
+    return true;
+}
+
+// The image loaded by function 4B03h into a block of its size, the block
+// as load segment and relocation factor.
+bool Run::loadDriver() {
     Regs& r = dos(0x4800, driverParas_);
     if (r.carry) {
         say().text("DOS has no room for the driver: ").num(driverParas_).text(" paragraphs asked, ")
@@ -573,7 +725,8 @@ bool Run::memoryReturned(const Call& c) {
     return fail(), false;
 }
 
-bool Run::playCall(const Call& c) {
+bool Run::playCall(const Call& c, u16 index) {
+    if (!holdCall(c, index)) return false;
     u16 words = 0;
     u16 cells[gmcalls::kMaxItems], cellKinds[gmcalls::kMaxItems], cellCount = 0;
     for (u8 i = 0; i < c.items; ++i) {
@@ -581,11 +734,7 @@ bool Run::playCall(const Call& c) {
             gmrun_call.words[words++] = c.value[i];
             continue;
         }
-        if (c.value[i] < h_.dataPara || c.value[i] >= listParas_) {
-            callMessage(c).text("an argument points outside the call list's data");
-            return fail(), false;
-        }
-        const u16 seg = u16(listSeg_ + c.value[i]);
+        const u16 seg = u16(dataSeg_ + (c.value[i] - heldFirst_));
         gmrun_call.words[words++] = seg;
         gmrun_call.words[words++] = 0;
         if (c.kind[i] != gmcalls::kItemData) {
@@ -645,8 +794,9 @@ u8 Run::play(u16 psp) {
         say().text("DOS refused to shrink gmrun's own block").end();
         return kExitFailed;
     }
-    if (!loadList()) return kExitBadInput;
-    if (h_.calls == 0 && !(h_.flags & gmcalls::kHasLoad)) return kExitOk;
+    if (!openList()) return kExitBadInput;
+    if (h_.calls == 0 && !(h_.flags & gmcalls::kHasLoad)) return closeFile(list_), kExitOk;
+    if (!sizeDriver() || !holdData()) return kExitFailed;
     if (h_.flags & gmcalls::kHasBiosMode) {
         video(h_.mode);
         video(u16(0x0500 | h_.page));
@@ -673,14 +823,13 @@ u8 Run::play(u16 psp) {
     freeBefore_ = largestFree();
     readChain(before_);
     if (o_.listMemory) listChain(before_);
-    Reader in(listSeg_, gmcalls::kHeaderBytes);
     Call c{};
     for (u16 i = 0; i < h_.calls; ++i) {
-        if (!readCall(in, c)) {
+        if (!readCall(calls_, c)) {
             say().text(o_.calls).text(": call ").num(i + 1u).text(" is not a call of the entry table").end();
             return kExitBadInput;
         }
-        if (!playCall(c)) return kExitFailed;
+        if (!playCall(c, i)) return kExitFailed;
     }
     if (!dumps(c)) return kExitFailed;
     if (o_.waitKey) dos(0x0800);
@@ -697,7 +846,8 @@ u8 Run::play(u16 psp) {
 
     freeBlock(loadSeg_);
     for (u16 i = 0; i < fillerCount_; ++i) freeBlock(fillers_[i]);
-    freeBlock(listSeg_);
+    freeBlock(dataSeg_);
+    closeFile(list_);
     readChain(now_);
     if (now_.brokenAt) {
         say().text("the DOS memory chain is broken at ").hex(now_.brokenAt).text(" after freeing").end();
