@@ -208,6 +208,55 @@ DosboxRun playUnderDosbox(const fs::path& dir, const std::string& callList, cons
     return run;
 }
 
+// What gmrun printed: the result lines that gmhost printed (segments
+// mapped one to one), with what the driver printed through DOS where it
+// printed it, at the load, before any result line; and gmrun's own one
+// "done" line, the memory all given back.
+void expectResultsOf(const host::RunResult& want, const DosboxRun& run, const fs::path& dir) {
+    const std::string& printed = run.printed;
+    ASSERT_TRUE(run.exited) << "DOSBox "
+                            << (run.timedOut ? "did not finish within " + std::to_string(kTimeoutSeconds) + " s"
+                                             : std::string("failed"))
+                            << " (a call that hangs or crashes); its log is " << (dir / "dosbox.log")
+                            << "; gmrun printed:\n"
+                            << printed;
+    std::vector<std::string> got, own;
+    for (const std::string& l : lines(printed)) (l.starts_with("gmrun: ") ? own : got).push_back(l);
+    ASSERT_EQ(own.size(), 1u) << printed;
+    ASSERT_TRUE(own[0].starts_with("gmrun: done: ")) << printed;
+    unsigned before = 0, after = 0;
+    ASSERT_EQ(std::sscanf(own[0].c_str(), "%*[^;]; largest free block %u paragraphs before the first call, %u",
+                          &before, &after), 2) << own[0];
+    EXPECT_EQ(before, after) << "memory returned exactly at the close";
+
+    const std::vector<std::string> expected = lines(want.err + want.out);
+    ASSERT_EQ(got.size(), expected.size()) << "gmrun printed:\n" << printed << "gmhost printed:\n"
+                                           << want.err << want.out;
+    SegmentMatch segments;
+    unsigned differing = 0;
+    for (std::size_t i = 0; i < got.size() && differing < 10; ++i) {
+        const std::string why = segments.compare(expected[i], got[i]);
+        differing += !why.empty();
+        EXPECT_TRUE(why.empty()) << "line " << i + 1 << ": " << why << "\n  gmhost: " << expected[i]
+                                 << "\n  gmrun:  " << got[i];
+    }
+}
+
+// DOSBox's A000h window after the last call against the simulated PC's
+// display memory (see the top of the file).
+void expectWindow(Window how, const fs::path& simVram, const fs::path& dosboxWindow) {
+    const std::string vram = readIfThere(simVram), window = readIfThere(dosboxWindow);
+    ASSERT_EQ(vram.size(), 0x20000u);
+    ASSERT_EQ(window.size(), 0x10000u);
+    for (unsigned i = 0; i < 0x10000; ++i) {
+        const auto b0 = static_cast<unsigned char>(vram[i]), b1 = static_cast<unsigned char>(vram[0x10000 + i]);
+        const unsigned char expect = how == Window::Or ? b0 | b1 : b0 ^ b1;
+        ASSERT_EQ(static_cast<unsigned char>(window[i]), expect)
+            << where(i) << ": the window after the last call is not bank 0 " << (how == Window::Or ? "OR" : "XOR")
+            << " bank 1 of the simulated PC";
+    }
+}
+
 class DosBox : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DosBox, PlaysAsOnTheSimulatedPc) {
@@ -236,48 +285,10 @@ TEST_P(DosBox, PlaysAsOnTheSimulatedPc) {
     const DosboxRun run = playUnderDosbox(dir, host::compileCallList(c.script.string(), text), GM_DOS_IMAGE,
                                           std::string(" /V WINDOW.BIN") + (workbuf ? " /W WBUF.BIN" : ""),
                                           kTimeoutSeconds);
-    const std::string& printed = run.printed;
-    ASSERT_TRUE(run.exited) << "DOSBox "
-                            << (run.timedOut ? "did not finish within " + std::to_string(kTimeoutSeconds) + " s"
-                                             : std::string("failed"))
-                            << " (a call that hangs or crashes); its log is " << (dir / "dosbox.log")
-                            << "; gmrun printed:\n"
-                            << printed;
+    expectResultsOf(want, run, dir);
+    if (::testing::Test::HasFatalFailure()) return;
 
-    // gmrun's own lines: one "done" line, nothing else.
-    std::vector<std::string> got, own;
-    for (const std::string& l : lines(printed)) (l.starts_with("gmrun: ") ? own : got).push_back(l);
-    ASSERT_EQ(own.size(), 1u) << printed;
-    ASSERT_TRUE(own[0].starts_with("gmrun: done: ")) << printed;
-    unsigned before = 0, after = 0;
-    ASSERT_EQ(std::sscanf(own[0].c_str(), "%*[^;]; largest free block %u paragraphs before the first call, %u",
-                          &before, &after), 2) << own[0];
-    EXPECT_EQ(before, after) << "memory returned exactly at the close";
-
-    // The result lines, with what the driver printed through DOS where it
-    // printed it: at the load, before any result line.
-    const std::vector<std::string> expected = lines(want.err + want.out);
-    ASSERT_EQ(got.size(), expected.size()) << "gmrun printed:\n" << printed << "gmhost printed:\n"
-                                           << want.err << want.out;
-    SegmentMatch segments;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        const std::string why = segments.compare(expected[i], got[i]);
-        EXPECT_TRUE(why.empty()) << "line " << i + 1 << ": " << why << "\n  gmhost: " << expected[i]
-                                 << "\n  gmrun:  " << got[i];
-    }
-
-    if (checks.window != Window::None) {
-        const std::string vram = readIfThere(simDir / "vram.bin"), window = readIfThere(dir / "WINDOW.BIN");
-        ASSERT_EQ(vram.size(), 0x20000u);
-        ASSERT_EQ(window.size(), 0x10000u);
-        for (unsigned i = 0; i < 0x10000; ++i) {
-            const auto b0 = static_cast<unsigned char>(vram[i]), b1 = static_cast<unsigned char>(vram[0x10000 + i]);
-            const unsigned char expect = checks.window == Window::Or ? b0 | b1 : b0 ^ b1;
-            ASSERT_EQ(static_cast<unsigned char>(window[i]), expect)
-                << where(i) << ": the window after the last call is not bank 0 "
-                << (checks.window == Window::Or ? "OR" : "XOR") << " bank 1 of the simulated PC";
-        }
-    }
+    if (checks.window != Window::None) expectWindow(checks.window, simDir / "vram.bin", dir / "WINDOW.BIN");
     if (checks.workbuf) {
         ASSERT_TRUE(workbuf) << "the script leaves no WorkBuffer to compare";
         const std::string mine = readIfThere(simDir / "workbuf.bin"), theirs = readIfThere(dir / "WBUF.BIN");
@@ -293,6 +304,78 @@ TEST_P(DosBox, PlaysAsOnTheSimulatedPc) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DosBox, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Call lists longer than one segment, up to the 65 535 lines that a call
+// list holds, played whole, and with their data read in pieces (gmrun's /D
+// holds that many paragraphs of it at once).
+struct LongList {
+    const char* name;
+    std::string (*script)();
+    const char* options;   // gmrun's
+    std::size_t moreThan;  // bytes of the call list: one segment, all memory, what /D holds
+    Window window;         // what the picture shows (only the strings draw)
+};
+
+void PrintTo(const LongList& l, std::ostream* os) { *os << l.name; }
+
+// OpenDisplay, then GetColor, with a GetExtent (two out cells) on every
+// extentEvery-th line.
+std::string queries(unsigned lines, unsigned extentEvery) {
+    std::string text = "OpenDisplay out 1 out\n";
+    for (unsigned line = 2; line <= lines; ++line) text += line % extentEvery ? "GetColor\n" : "GetExtent out out\n";
+    return text;
+}
+
+// Strings of 40 characters (three paragraphs of data) between GetExtent's
+// out cells (one each), so that a string's last paragraph falls at every
+// place against the held part's end; each string its own, in a place of
+// its own.
+std::string strings() {
+    std::string text = "OpenDisplay out 1 out\nSetWindow 0 0 719 695\n";
+    for (unsigned n = 0; n < 2 * 87; ++n) {
+        static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        std::string chars;
+        for (unsigned k = 0; k < 40; ++k) chars += kAlphabet[(n * 7 + k * 3) % (sizeof kAlphabet - 1)];
+        text += "TextAt \"" + chars + "\" " + std::to_string(n % 2 * 360) + " " + std::to_string(n / 2 * 8) + "\n";
+        if (n % 3) text += "GetExtent out out\n";
+    }
+    return text;
+}
+
+constexpr std::size_t kSegment = 0x10000, kConventionalMemory = 0xA0000;
+
+const LongList kLongLists[] = {
+    {"past_one_segment", [] { return queries(3200, 1); }, "", kSegment, Window::None},
+    {"past_one_segment_in_pieces", [] { return queries(3200, 1); }, " /D 8", kSegment, Window::None},
+    {"as_many_lines_as_a_list_holds", [] { return queries(65535, 32); }, "", kConventionalMemory, Window::None},
+    {"as_many_lines_as_a_list_holds_call_by_call", [] { return queries(65535, 32); }, " /D 2", kConventionalMemory,
+     Window::None},
+    {"strings_in_pieces", strings, " /D 4 /V WINDOW.BIN", 4 * 16, Window::Or},
+};
+
+class LongLists : public ::testing::TestWithParam<LongList> {};
+
+TEST_P(LongLists, PlayWhole) {
+    if (!haveDosbox()) FAIL() << kNoDosbox;
+    const LongList& l = GetParam();
+    const std::string text = l.script();
+    const fs::path dir = fs::path(GM_DOSBOX_WORK) / (std::string("long_") + l.name);
+    const fs::path simDir = fs::path(GM_DOSBOX_WORK) / (std::string("long_") + l.name + "-sim");
+    fs::create_directories(simDir);
+    host::RunOptions sim;
+    sim.backend = host::BackendChoice::Dos;
+    sim.outputs.vram = (simDir / "vram.bin").string();
+    const host::RunResult want = host::runScriptText(text, sim, "long.calls");
+    ASSERT_EQ(want.status, host::kExitOk) << want.err;
+    const std::string list = host::compileCallList("long.calls", text);
+    ASSERT_GT(list.size(), l.moreThan);
+    expectResultsOf(want, playUnderDosbox(dir, list, GM_DOS_IMAGE, l.options, kTimeoutSeconds), dir);
+    if (l.window != Window::None && !HasFatalFailure())
+        expectWindow(l.window, simDir / "vram.bin", dir / "WINDOW.BIN");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, LongLists, ::testing::ValuesIn(kLongLists),
+                         [](const ::testing::TestParamInfo<LongList>& info) { return std::string(info.param.name); });
 
 // gmrun's own checks, under DOSBox: a stand-in driver whose every entry is
 // one faulty routine, a call of it, and the line gmrun must stop with.
