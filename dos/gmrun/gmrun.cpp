@@ -1,18 +1,20 @@
 // gmrun: a DOS host program that loads GMDRV.EXE as a drawing application
 // does and plays a call list (`gmhost compile`) through its entry table.
 //
-//   GMRUN DRIVER CALLS [/V WINDOW] [/W WORKBUF] [/K] [/M]
+//   GMRUN DRIVER CALLS [/V WINDOW] [/W WORKBUF] [/K] [/M] [/D PARAS]
 //
 // It shrinks its own memory block, sizes a block for the driver from the MZ
 // header, loads the image there with DOS function 4B03h (load overlay),
 // far-calls LoadEntry with a LoadBlock and then makes each call, printing
-// the result lines that `gmhost run` prints. After every call it checks
-// that SI, DI, BP, DS, SS, SP and the interrupt flag came back as they
-// went in and that the DOS memory chain is intact; after every close, that
-// the memory chain is again what it was before the first call. /V writes
-// the 64 KB A000h window and /W the WorkBuffer to files after the last call;
-// /K waits for a key before the display is closed, /M lists the DOS memory
-// chain before the first call.
+// the result lines that `gmhost run` prints. The calls are read from the
+// file as they come, the host data held in a block of its own, read again
+// in pieces when it does not fit (/D limits it). After every call it
+// checks that ESI, EDI, EBP, DS, FS, GS, SS, SP and the interrupt flag
+// came back as they went in and that the DOS memory chain is intact; after
+// every close, that the memory chain is again what it was before the first
+// call. /V writes the 64 KB A000h window and /W the WorkBuffer to files
+// after the last call; /K waits for a key before the display is closed, /M
+// lists the DOS memory chain before the first call.
 #include "host/call_list_format.h"
 
 using u8 = unsigned char;
@@ -43,7 +45,7 @@ Regs gmrun_regs;
 void gmrun_int21();
 void gmrun_int10();
 
-// The record of gmrun_far_call (start.S).
+// The record of gmrun_far_call (start.S), which gives each field's offset.
 struct FarCall {
     u16 ip, cs;
     u16 count;
@@ -51,7 +53,12 @@ struct FarCall {
     u16 ds;
     u16 ax, dx, si, di, bp, dsAfter, ssAfter, spAfter, flags;
     u16 spBefore, ssBefore;
+    u32 esi, edi, ebp;  // going in
+    u16 fs, gs;
+    u16 fsAfter, gsAfter, esiHighAfter, ediHighAfter, ebpHighAfter;
 };
+static_assert(__builtin_offsetof(FarCall, esi) == 48 && __builtin_offsetof(FarCall, fs) == 60 &&
+              __builtin_offsetof(FarCall, ebpHighAfter) == 72);
 FarCall gmrun_call;
 void gmrun_far_call();
 
@@ -63,7 +70,10 @@ u8 gmrun_main(u16 psp);
 namespace {
 
 constexpr u8 kExitOk = 0, kExitFailed = 1, kExitBadInput = 2;
-constexpr u16 kSiMark = 0x5151, kDiMark = 0xD1D1, kBpMark = 0xB0B0;
+// What SI, DI, BP (all 32 bits), FS and GS hold across every call: no two
+// alike, so that one saved in another's place shows.
+constexpr u32 kEsiMark = 0xE5105151, kEdiMark = 0xED10D1D1, kEbpMark = 0xEB10B0B0;
+constexpr u16 kFsMark = 0xF5F5, kGsMark = 0x6565;
 constexpr u16 kInterruptFlag = 0x0200;
 // What the driver's block and all free memory hold before the load: neither
 // zero (DOSBox's fresh memory) nor E5h (the simulated PC's).
@@ -678,6 +688,11 @@ bool Run::call(u16 ip, u16 count, bool loadCall) {
     gmrun_call.cs = loadCall ? loadSeg_ : tableSeg_;
     gmrun_call.count = count;
     gmrun_call.ds = dataSeg_;
+    gmrun_call.esi = kEsiMark;
+    gmrun_call.edi = kEdiMark;
+    gmrun_call.ebp = kEbpMark;
+    gmrun_call.fs = kFsMark;
+    gmrun_call.gs = kGsMark;
     gmrun_far_call();
     return true;
 }
@@ -692,8 +707,15 @@ bool Run::check(const Call& c, bool loadCall) {
         u16 before, after;
     };
     const Kept kept[] = {
-        {"SI", kSiMark, f.si},       {"DI", loadCall ? f.di : kDiMark, f.di},
-        {"BP", kBpMark, f.bp},       {"DS", f.ds, f.dsAfter},
+        {"SI", u16(kEsiMark), f.si},
+        {"DI", loadCall ? f.di : u16(kEdiMark), f.di},
+        {"BP", u16(kEbpMark), f.bp},
+        {"the upper half of ESI", u16(kEsiMark >> 16), f.esiHighAfter},
+        {"the upper half of EDI", loadCall ? f.ediHighAfter : u16(kEdiMark >> 16), f.ediHighAfter},
+        {"the upper half of EBP", u16(kEbpMark >> 16), f.ebpHighAfter},
+        {"FS", kFsMark, f.fsAfter},
+        {"GS", kGsMark, f.gsAfter},
+        {"DS", f.ds, f.dsAfter},
         {"SS", f.ssBefore, f.ssAfter}, {"SP", expectedSp, f.spAfter},
     };
     for (const Kept& k : kept)
@@ -840,7 +862,7 @@ u8 Run::play(u16 psp) {
     c.nameLength = 12;
     call(table_[kSlotCloseDisplay], 0, false);
     if (!check(c, false) || !memoryReturned(c)) return kExitFailed;
-    say().text("done: ").num(h_.calls).text(" calls kept SI, DI, BP, DS, SS, SP and IF; ")
+    say().text("done: ").num(h_.calls).text(" calls kept ESI, EDI, EBP, DS, FS, GS, SS, SP and IF; ")
         .text("largest free block ").num(freeBefore_).text(" paragraphs before the first call, ")
         .num(largestFree()).text(" after the close").end();
 

@@ -96,9 +96,11 @@ no_386_text:
 //   +0 ip, +2 cs        the routine
 //   +4 count, +6 words  the argument words, pushed first to last
 //   +24 ds              DS during the call
+//   +48 esi, +52 edi, +56 ebp, +60 fs, +62 gs   what they hold during it
 // and what came back: +26 ax, +28 dx, +30 si, +32 di, +34 bp, +36 ds,
-// +38 ss, +40 sp, +42 flags, +44 sp and +46 ss before the far call.
-// SI, DI, BP and ES hold marks across the call; interrupts are enabled.
+// +38 ss, +40 sp, +42 flags, +44 sp and +46 ss before the far call, +64 fs,
+// +66 gs, +68, +70 and +72 the upper halves of ESI, EDI and EBP.
+// ES holds a mark too; interrupts are enabled.
         .globl  gmrun_far_call
 gmrun_far_call:
         pushal
@@ -116,9 +118,11 @@ gmrun_far_call:
         jmp     1b
 2:      movw    %sp, gmrun_call + 44
         movw    %ss, gmrun_call + 46
-        movw    $0x5151, %si
-        movw    $0xD1D1, %di
-        movw    $0xB0B0, %bp
+        movl    gmrun_call + 48, %esi
+        movl    gmrun_call + 52, %edi
+        movl    gmrun_call + 56, %ebp
+        movw    gmrun_call + 60, %fs
+        movw    gmrun_call + 62, %gs
         movw    $0x1234, %ax
         movw    %ax, %es
         pushw   gmrun_call + 24
@@ -133,6 +137,14 @@ gmrun_far_call:
         movw    %ds, %cs:gmrun_call + 36
         movw    %ss, %cs:gmrun_call + 38
         movw    %sp, %cs:gmrun_call + 40
+        movw    %fs, %cs:gmrun_call + 64
+        movw    %gs, %cs:gmrun_call + 66
+        shrl    $16, %esi
+        movw    %si, %cs:gmrun_call + 68
+        shrl    $16, %edi
+        movw    %di, %cs:gmrun_call + 70
+        shrl    $16, %ebp
+        movw    %bp, %cs:gmrun_call + 72
         // Our own stack again before anything is pushed; the moves keep
         // the flags the driver left.
         movw    %cs, %ax

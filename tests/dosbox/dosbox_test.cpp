@@ -430,6 +430,18 @@ const Fault kFaults[] = {
     {"leak", {0xB4, 0x48, 0xBB, 0x01, 0x00, 0xCD, 0x21, 0xCB}, "CloseDisplay\n",
      "CloseDisplay: DOS memory not returned"},
     {"hang", {0xEB, 0xFE}, "GetColor\n", nullptr},  // jmp $
+    {"fs", {0x8C, 0xC8, 0x8E, 0xE0, 0xCB}, "GetColor\n", "GetColor: FS was F5F5h, came back "},  // mov ax, cs; mov fs, ax
+    {"gs", {0x8C, 0xC8, 0x8E, 0xE8, 0xCB}, "GetColor\n", "GetColor: GS was 6565h, came back "},  // mov ax, cs; mov gs, ax
+    // push fs; push gs; pop fs; pop gs: saved in one order, restored in the other
+    {"fs_gs_swapped", {0x0F, 0xA0, 0x0F, 0xA8, 0x0F, 0xA1, 0x0F, 0xA9, 0xCB}, "GetColor\n",
+     "GetColor: FS was F5F5h, came back 6565h"},
+    // xor esi (edi, ebp), 10000h: the upper half only
+    {"esi_upper", {0x66, 0x81, 0xF6, 0x00, 0x00, 0x01, 0x00, 0xCB}, "GetColor\n",
+     "GetColor: the upper half of ESI was E510h, came back E511h"},
+    {"edi_upper", {0x66, 0x81, 0xF7, 0x00, 0x00, 0x01, 0x00, 0xCB}, "GetColor\n",
+     "GetColor: the upper half of EDI was ED10h, came back ED11h"},
+    {"ebp_upper", {0x66, 0x81, 0xF5, 0x00, 0x00, 0x01, 0x00, 0xCB}, "GetColor\n",
+     "GetColor: the upper half of EBP was EB10h, came back EB11h"},
 };
 
 class GmrunChecks : public ::testing::TestWithParam<Fault> {};
