@@ -377,6 +377,29 @@ TEST_P(LongLists, PlayWhole) {
 INSTANTIATE_TEST_SUITE_P(Lists, LongLists, ::testing::ValuesIn(kLongLists),
                          [](const ::testing::TestParamInfo<LongList>& info) { return std::string(info.param.name); });
 
+// A call whose data is more than /D lets gmrun hold stops it before the
+// call, naming the call: its pieces are never cut at the held part's end.
+TEST(LongListLimits, ACallLargerThanTheHeldPartStops) {
+    if (!haveDosbox()) FAIL() << kNoDosbox;
+    const struct {
+        const char* script;
+        const char* options;
+        const char* message;
+    } cases[] = {
+        {"OpenDisplay out 1 out\n", " /D 1", "RUN.CAL:1: OpenDisplay: its data, 2 paragraphs, is more than the 1 "},
+        {"OpenDisplay out 1 out\nTextAt \"0123456789012345678901234567890123456789\" 0 0\n", " /D 2",
+         "RUN.CAL:2: TextAt: its data, 3 paragraphs, is more than the 2 "},
+    };
+    for (const auto& c : cases) {
+        const fs::path dir = fs::path(GM_DOSBOX_WORK) / "long_limit";
+        const DosboxRun run =
+            playUnderDosbox(dir, host::compileCallList("limit.calls", c.script), GM_DOS_IMAGE, c.options, kTimeoutSeconds);
+        EXPECT_TRUE(run.exited) << c.script;
+        EXPECT_NE(run.printed.find(c.message), std::string::npos) << "gmrun printed:\n" << run.printed;
+        EXPECT_EQ(run.printed.find("gmrun: done:"), std::string::npos) << run.printed;
+    }
+}
+
 // gmrun's own checks, under DOSBox: a stand-in driver whose every entry is
 // one faulty routine, a call of it, and the line gmrun must stop with.
 struct Fault {
