@@ -10,10 +10,12 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <vector>
 
 #include "host/host.h"
+#include "host/outputs.h"
 #include "host/picture.h"
 #include "host/result_line.h"
 #include "host/script.h"
@@ -87,85 +89,21 @@ std::string grouped(std::uint64_t n) {
     return out;
 }
 
-// What an output path is, for the messages about it.
-struct Output {
-    std::string option;  // "--png"
-    std::string path;
-};
-
-// Why path cannot be written, or "" when it can; nothing is created.
-std::string unwritable(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path p(path);
-    if (fs::is_directory(p, ec)) return "it is a directory";
-    if (fs::exists(p, ec)) return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
-    const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    if (!fs::is_directory(dir, ec)) return "no directory " + dir.string();
-    if (access(dir.c_str(), W_OK | X_OK) != 0) return "cannot create files in " + dir.string() + ": " + std::strerror(errno);
-    return "";
-}
-
-// A frames directory: made when missing; the frames of an earlier run in it
-// (frame-NNNN.png and frames.txt) are removed, so that none is left over.
-std::string prepareFrames(const std::string& dir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) {
-        if (!fs::create_directories(dir, ec)) return "cannot make the directory: " + ec.message();
-    } else if (!fs::is_directory(dir, ec)) {
-        return "it is not a directory";
-    }
-    if (access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
-    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-        const std::string name = e.path().filename().string();
-        const bool frame = name.starts_with("frame-") && name.ends_with(".png") && name.size() > 10 &&
-                           std::all_of(name.begin() + 6, name.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
-        if (frame || name == "frames.txt") fs::remove(e.path(), ec);
-    }
-    return "";
-}
-
-// The trace, with "# LINE NAME" before the events of each call.
-struct TraceMark {
-    std::size_t event;  // index of the first event of the call
-    unsigned line;
-    std::string_view name;
-};
-
-std::string markedTrace(const sim::Trace& trace, const std::vector<TraceMark>& marks) {
-    const std::string events = trace.text();
-    std::string out;
-    out.reserve(events.size() + marks.size() * 16);
-    std::size_t at = 0, event = 0;
-    auto mark = marks.begin();
-    for (;;) {
-        for (; mark != marks.end() && mark->event == event; ++mark)
-            out.append("# ").append(std::to_string(mark->line)).append(" ").append(mark->name).append("\n");
-        if (at >= events.size()) break;
-        const std::size_t end = events.find('\n', at);
-        out.append(events, at, end - at + 1);
-        at = end + 1;
-        ++event;
-    }
-    return out;
-}
-
 // The state of one run: the host is made at the load, from the directives
 // seen before it.
 class Session {
 public:
-    Session(std::string_view name, const RunOptions& options, std::unique_ptr<Backend> backend,
+    Session(std::string_view name, const RunOptions& options, std::unique_ptr<Backend> backend, RunFiles files,
             std::ostream& out, std::ostream& err)
-        : name_(name), options_(options), backend_(std::move(backend)), out_(out), err_(err),
-          results_(stdoutTaken(options) ? err : out) {}
+        : name_(name), options_(options), backend_(std::move(backend)), files_(std::move(files)), out_(out),
+          err_(err), results_(stdoutTaken(options) ? err : out) {}
 
     static bool stdoutTaken(const RunOptions& options) {
         const OutputPaths& p = options.outputs;
         for (const std::string* path : {&p.png, &p.pbm, &p.vram, &p.workbuf, &p.trace})
             if (*path == kStandardStream) return true;
-        for (const auto& [option, path] : options.laterOutputs)
-            if (path == kStandardStream) return true;
+        for (const FrameOutput& o : options.frameOutputs)
+            if (o.path == kStandardStream) return true;
         return false;
     }
 
@@ -183,18 +121,18 @@ public:
         dosShown_ = printed.size();
     }
 
-    // Writes the requested files; returns the exit status.
+    // Writes the rest of the files and puts them all in place; returns the
+    // exit status.
     int finish() {
-        const OutputPaths& paths = options_.outputs;
         Host& h = hostNow();
+        // Asking for the WorkBuffer calls GetWorkBuffer, which the trace leaves out.
+        flushTrace();
+        h.pc().trace().enable(false);
         const sim::Adapter& adapter = h.pc().adapter();
-        std::vector<std::pair<std::string, std::string>> files;
-        if (!paths.png.empty()) files.emplace_back(paths.png, encodePng(screenPicture(adapter)));
-        if (!paths.pbm.empty()) files.emplace_back(paths.pbm, encodePbm(screenPicture(adapter)));
-        if (!paths.vram.empty()) files.emplace_back(paths.vram, vramBytes(adapter));
-        if (!paths.trace.empty()) files.emplace_back(paths.trace, markedTrace(h.pc().trace(), marks_));
-        if (!paths.workbuf.empty()) {
-            // Asking for it calls GetWorkBuffer: only once the rest is taken.
+        if (files_.png) files_.png->write(encodePng(screenPicture(adapter)));
+        if (files_.pbm) files_.pbm->write(encodePbm(screenPicture(adapter)));
+        if (files_.vram) files_.vram->write(vramBytes(adapter));
+        if (files_.workbuf) {
             std::optional<std::vector<u8>> buffer;
             if (h.loaded()) buffer = h.workBuffer();
             if (!buffer) {
@@ -202,22 +140,29 @@ public:
                      << " (OpenDisplay makes one); no file written\n";
                 return kExitBadScript;
             }
-            files.emplace_back(paths.workbuf, std::string(buffer->begin(), buffer->end()));
+            files_.workbuf->write(std::string_view(reinterpret_cast<const char*>(buffer->data()), buffer->size()));
         }
-        for (const auto& [path, bytes] : files) {
-            if (path == kStandardStream)
-                out_.write(bytes.data(), std::streamsize(bytes.size())).flush();
-            else
-                writeFile(path, bytes);
-        }
-        if (!paths.frames.empty()) writeFile(paths.frames + "/frames.txt", frameIndex_);
+        for (std::size_t i = 0; i < files_.frameOutputs.size(); ++i)
+            options_.frameOutputs[i].finish(*files_.frameOutputs[i]);
+        for (std::unique_ptr<OutputFile>* file :
+             {&files_.png, &files_.pbm, &files_.vram, &files_.workbuf, &files_.trace})
+            if (*file) (*file)->commit();
+        for (const std::unique_ptr<OutputFile>& file : files_.frameOutputs) file->commit();
+        if (files_.frames) files_.frames->commit();
         return kExitOk;
     }
 
     bool wantsOutput() const {
-        const OutputPaths& p = options_.outputs;
-        return !(p.png.empty() && p.pbm.empty() && p.vram.empty() && p.workbuf.empty() &&
-                 p.trace.empty() && p.frames.empty());
+        return files_.png || files_.pbm || files_.vram || files_.workbuf || files_.trace || files_.frames ||
+               !files_.frameOutputs.empty();
+    }
+
+    // Throws when the result lines could not be written to standard output.
+    void checkResults() {
+        if (&results_ != &out_ || results_) return;
+        const int error = errno;
+        throw FileError(std::string("cannot write the result lines to standard output") +
+                        (error ? std::string(": ") + std::strerror(error) : std::string()));
     }
 
 private:
@@ -230,9 +175,21 @@ private:
         return *host_;
     }
 
+    // The trace goes to its file call by call: each call's events after a
+    // line "# LINE NAME".
     void mark(unsigned line, std::string_view name) {
-        if (options_.outputs.trace.empty()) return;
-        marks_.push_back({hostNow().pc().trace().events().size(), line, name});
+        if (!files_.trace) return;
+        hostNow();
+        flushTrace();
+        files_.trace->write("# " + std::to_string(line) + " " + std::string(name) + "\n");
+    }
+
+    void flushTrace() {
+        if (!files_.trace || !host_) return;
+        sim::Trace& trace = host_->pc().trace();
+        if (trace.events().empty()) return;
+        files_.trace->write(trace.text());
+        trace.clear();
     }
 
     void directive(const Directive& d, SourcePos where) {
@@ -241,6 +198,7 @@ private:
             mark(where.line, "LoadEntry");
             LoadInfo info = hostNow().load(d.first);
             if (!options_.quiet) results_ << loadLine(info) << '\n';
+            checkResults();
             break;
         }
         case Directive::Kind::DosFree: config_.dosFree = d.first; break;
@@ -291,20 +249,17 @@ private:
         for (const Cell& cell : prepared.cells) outs.push_back(readCell(h, cell));
         const std::string line = resultLine(c.slot, result, outs);
         if (!line.empty() && !options_.quiet) results_ << line << '\n';
+        checkResults();
         showDosText();
         if (entry.screen != Screen::Untouched) frame(where.line, entry.name);
     }
 
     void frame(unsigned line, std::string_view entry) {
-        const bool toDir = !options_.outputs.frames.empty();
-        if (!toDir && !options_.onFrame) return;
+        if (!files_.frames && files_.frameOutputs.empty()) return;
         const Picture screen = screenPicture(host_->pc().adapter());
-        if (options_.onFrame) options_.onFrame(Frame{screen, line, entry});
-        if (!toDir) return;
-        char file[32];
-        std::snprintf(file, sizeof file, "frame-%04u.png", ++frames_);
-        writeFile(options_.outputs.frames + "/" + file, encodePng(screen));
-        frameIndex_.append(file).append(" ").append(std::to_string(line)).append(" ").append(entry).append("\n");
+        for (std::size_t i = 0; i < files_.frameOutputs.size(); ++i)
+            options_.frameOutputs[i].frame(Frame{screen, line, entry}, *files_.frameOutputs[i]);
+        if (files_.frames) files_.frames->add(encodePng(screen), line, entry);
     }
 
     static constexpr unsigned kSetWindowSlot = 11;
@@ -315,16 +270,14 @@ private:
     std::string name_;
     const RunOptions& options_;
     std::unique_ptr<Backend> backend_;
+    RunFiles files_;
     std::ostream& out_;
     std::ostream& err_;
     std::ostream& results_;  // standard output, or standard error when a file goes there
     std::unique_ptr<Host> host_;
     HostConfig config_;
     std::size_t dosShown_ = 0;
-    std::vector<TraceMark> marks_;
     bool windowSet_ = false, pushedWindowSet_ = false, windowWarned_ = false;
-    unsigned frames_ = 0;
-    std::string frameIndex_;
 };
 
 std::unique_ptr<Backend> chooseBackend(const RunOptions& options, std::string& why) {
@@ -333,41 +286,9 @@ std::unique_ptr<Backend> chooseBackend(const RunOptions& options, std::string& w
     return makeNativeBackend();
 }
 
-// Every output path, checked before the first call; returns the exit status.
-int checkOutputs(const RunOptions& options, std::ostream& err) {
-    const OutputPaths& p = options.outputs;
-    std::vector<Output> files = {{"--png", p.png},   {"--pbm", p.pbm},         {"--vram", p.vram},
-                                 {"--workbuf", p.workbuf}, {"--trace", p.trace}};
-    for (const auto& [option, path] : options.laterOutputs) files.push_back({option, path});
-    const Output* toStdout = nullptr;
-    for (const Output& o : files) {
-        if (o.path.empty()) continue;
-        if (o.path == kStandardStream) {
-            if (toStdout) {
-                err << "gmhost: " << toStdout->option << " and " << o.option
-                    << " both write to standard output (-); give one of them a file name\n";
-                return kExitBadScript;
-            }
-            toStdout = &o;
-            continue;
-        }
-        const std::string why = unwritable(o.path);
-        if (!why.empty()) {
-            err << "gmhost: " << o.option << ": cannot write " << o.path << ": " << why
-                << "; nothing was run\n";
-            return kExitBadScript;
-        }
-    }
-    if (!p.frames.empty()) {
-        const std::string why = prepareFrames(p.frames);
-        if (!why.empty()) {
-            err << "gmhost: --frames: cannot write frames into " << p.frames << ": " << why
-                << "; nothing was run\n";
-            return kExitBadScript;
-        }
-    }
-    return kExitOk;
-}
+constexpr const char* kOutOfMemory =
+    "out of memory: the host could not get the memory it needed here; close other programs or raise the "
+    "limit on its memory (ulimit -v) and run the script again";
 
 // Runs every step; returns the exit status.
 int runSteps(Session& session, std::string_view name, const std::vector<ScriptStep>& steps,
@@ -375,6 +296,10 @@ int runSteps(Session& session, std::string_view name, const std::vector<ScriptSt
     for (const ScriptStep& s : steps) {
         try {
             session.step(s);
+        } catch (const std::bad_alloc&) {
+            session.showDosText();
+            err << name << ":" << s.line << ": " << kOutOfMemory << '\n';
+            return kExitFailed;
         } catch (const std::exception& e) {
             session.showDosText();
             err << name << ":" << s.line << ": " << e.what() << '\n';
@@ -390,8 +315,10 @@ int runSteps(Session& session, std::string_view name, const std::vector<ScriptSt
 
 }  // namespace
 
-int runScript(std::string_view name, std::string_view text, const RunOptions& options,
-              std::ostream& out, std::ostream& err) {
+// Runs the script; script is its file, for refusing outputs that would
+// overwrite it.
+int runScriptOf(std::string_view name, std::string_view text, const RunOptions& options, const FileKey& script,
+                std::ostream& out, std::ostream& err) {
     try {
         std::string why;
         std::unique_ptr<Backend> backend = chooseBackend(options, why);
@@ -408,11 +335,24 @@ int runScript(std::string_view name, std::string_view text, const RunOptions& op
             err << e.what() << '\n';
             return kExitBadScript;
         }
-        if (int status = checkOutputs(options, err); status != kExitOk) return status;
-        Session session(name, options, std::move(backend), out, err);
+        RunFiles files;
+        try {
+            files = openOutputs(options, script, out);
+        } catch (const OutputRefused& e) {
+            err << e.what() << '\n';
+            return kExitBadScript;
+        }
+        Session session(name, options, std::move(backend), std::move(files), out, err);
         int status = runSteps(session, name, steps, err);
-        if (status != kExitOk || !session.wantsOutput()) return status;
-        return session.finish();
+        if (status == kExitOk && session.wantsOutput()) status = session.finish();
+        if (status == kExitOk && !out.flush()) {
+            err << "gmhost: cannot write standard output: " << std::strerror(errno) << '\n';
+            return kExitFailed;
+        }
+        return status;
+    } catch (const std::bad_alloc&) {
+        err << name << ": " << kOutOfMemory << '\n';
+        return kExitFailed;
     } catch (const std::exception& e) {
         err << name << ": " << e.what() << '\n';
         return kExitFailed;
@@ -431,7 +371,13 @@ int runScriptFile(const std::string& path, const RunOptions& options, std::ostre
         err << "gmhost: " << e.what() << '\n';
         return kExitBadScript;
     }
-    return runScript(path == kStandardStream ? "<stdin>" : path, text, options, out, err);
+    const FileKey script = path == kStandardStream ? fileKey(STDIN_FILENO) : fileKey(path);
+    return runScriptOf(path == kStandardStream ? "<stdin>" : path, text, options, script, out, err);
+}
+
+int runScript(std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out,
+              std::ostream& err) {
+    return runScriptOf(name, text, options, FileKey{}, out, err);
 }
 
 RunResult runScriptText(std::string_view text, const RunOptions& options, std::string_view name) {

@@ -1,7 +1,7 @@
 // Runs a call script against the driver: the whole script is checked first,
 // with every output path; then the calls run in order, result lines to
 // standard output, the driver's DOS text and any message to standard error,
-// and the requested files are written after the last call.
+// and the requested files are put in place after the last call.
 #pragma once
 
 #include <functional>
@@ -23,14 +23,17 @@ inline constexpr int kExitBadScript = 2;  // a bad script line or command line
 
 enum class BackendChoice { Native, Dos };
 
-// Files written after the last call; an empty path writes nothing. None is
-// written unless the whole script ran. "-" stands for standard output (one
-// path at most); the result lines then go to standard error.
+// Files put in place after the last call; an empty path writes nothing. None
+// is written unless the whole script ran (until then each is a temporary
+// file beside its target). "-" stands for standard output (one path at
+// most); the result lines then go to standard error. No output may name the
+// script or another output's file.
 struct OutputPaths {
     std::string png, pbm, vram, workbuf, trace;
     // A directory: the screen after every call that may change it, as
-    // frame-0001.png, frame-0002.png, ..., written as the run goes, with
-    // frames.txt naming each one's line and entry.
+    // frame-0001.png, frame-0002.png, ... (as many digits as the last
+    // number needs, four at least), with frames.txt naming each one's line
+    // and entry; they replace the frames of an earlier run there.
     std::string frames;
 };
 
@@ -43,6 +46,17 @@ struct Frame {
     std::string_view entry;
 };
 
+// A file the caller makes from the frames: checked and created with the
+// others before the first call; frame is called with every frame and finish
+// after the last call, each writing into the file it is given, which is put
+// in place after a run that succeeded.
+struct FrameOutput {
+    std::string option;  // "--gif", for messages
+    std::string path;    // or "-"
+    std::function<void(const Frame&, OutputFile&)> frame;
+    std::function<void(OutputFile&)> finish;
+};
+
 struct RunOptions {
     OutputPaths outputs;
     BackendChoice backend = BackendChoice::Native;
@@ -50,11 +64,8 @@ struct RunOptions {
     // After each call, "FILE:LINE: NAME: N x86 instructions" on standard
     // error: what the DOS image ran for it (the DOS back end only).
     bool countInstructions = false;
-    // Called with every frame, when set (as for --frames).
-    std::function<void(const Frame&)> onFrame;
-    // Files the caller writes after a run that succeeded, as "--option path":
-    // checked with the others before the first call.
-    std::vector<std::pair<std::string, std::string>> laterOutputs;
+    // Files the caller makes from the frames (gmhost's --gif).
+    std::vector<FrameOutput> frameOutputs;
     // When set, makes the back end in place of the choice above (nullptr and
     // the reason when it cannot).
     std::function<std::unique_ptr<Backend>(std::string& why)> makeBackend;

@@ -4,10 +4,14 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -34,20 +38,45 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 std::string freshPath(const std::string& name) { return testing_support::freshPath("gmhost_test", name); }
 
+// Where gmhost's standard streams go, and how large a file it may write.
+struct Launch {
+    std::string stdinFrom;  // a file, in place of the input text
+    std::string stdoutTo;   // a file or device, in place of r.out
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // bytes: a disk that fills up at that size
+};
+
+// Runs the shell command with the file size limit: past it, a write fails
+// with EFBIG (SIGXFSZ is ignored) as on a full disk.
+int system(const std::string& command, rlim_t fileSizeLimit) {
+    if (fileSizeLimit == RLIM_INFINITY) return std::system(command.c_str());
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int raw = -1;
+    if (child < 0 || waitpid(child, &raw, 0) != child) return -1;
+    return raw;
+}
+
 // Runs gmhost with the arguments (each quoted for the shell), standard input
 // from a file holding input.
-ToolRun gmhost(const std::vector<std::string>& args, const std::string& input = "") {
+ToolRun gmhost(const std::vector<std::string>& args, const std::string& input = "", const Launch& how = {}) {
     const fs::path dir = testing_support::testDir("gmhost_test");
-    const std::string in = (dir / "stdin.txt").string(), out = (dir / "stdout.txt").string(),
+    const std::string in = how.stdinFrom.empty() ? (dir / "stdin.txt").string() : how.stdinFrom,
+                      out = how.stdoutTo.empty() ? (dir / "stdout.txt").string() : how.stdoutTo,
                       err = (dir / "stderr.txt").string();
-    host::writeFile(in, input);
+    if (how.stdinFrom.empty()) host::writeFile(in, input);
     std::string command = quoted(GM_GMHOST);
     for (const std::string& a : args) command.append(" ").append(quoted(a));
     command.append(" <").append(quoted(in)).append(" >").append(quoted(out)).append(" 2>").append(quoted(err));
-    const int raw = std::system(command.c_str());
+    const int raw = system(command, how.fileSizeLimit);
     ToolRun r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = host::readFile(out);
+    if (how.stdoutTo.empty()) r.out = host::readFile(out);
     r.err = host::readFile(err);
     return r;
 }
@@ -99,23 +128,32 @@ void expectPlainText(const std::string& err) {
 
 struct Invocation {
     const char* name;
-    std::vector<std::string> args;  // "{SCRIPT}" stands for the script's path, "{FILE}" for a fresh one
+    std::vector<std::string> args;  // "{SCRIPT}" stands for the script's path, each "{FILE}" for a fresh one
     std::string script;             // the script file's text, also standard input
     int status;
     Expect out;
     Expect err;
+    const char* stdoutTo = nullptr;  // a device in place of the captured standard output
 };
 void PrintTo(const Invocation& c, std::ostream* os) { *os << c.name; }
 
 ToolRun invoke(const Invocation& c, const std::vector<std::string>& extra, std::string& path) {
     path = script(std::string(c.name) + ".calls", c.script);
     std::vector<std::string> args = c.args;
+    int files = 0;
     for (std::string& a : args) {
         a = replaced(a, path);
-        for (std::size_t at; (at = a.find("{FILE}")) != std::string::npos;) a.replace(at, 6, freshPath("out.bin"));
+        for (std::size_t at; (at = a.find("{FILE}")) != std::string::npos;)
+            a.replace(at, 6, freshPath("out" + std::to_string(++files) + ".bin"));
     }
     args.insert(args.end(), extra.begin(), extra.end());
-    return gmhost(args, c.script);
+    return gmhost(args, c.script, {"", c.stdoutTo ? c.stdoutTo : "", RLIM_INFINITY});
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
 }
 
 const std::string kScales = "OpenDisplay out 1 out\nSetScale 3\nGetScale\n";
@@ -125,6 +163,8 @@ const std::string kWindowWarning =
     "{SCRIPT}:2: warning: Line draws while the window is 0 0 0 0, the one it starts with (no SetWindow in "
     "force), so it covers one pixel at most; give SetWindow 0 0 719 695 first for the whole screen (--quiet "
     "hides this)\n";
+
+const std::string kFullStdout = "gmhost: cannot write standard output: No space left on device\n";
 
 // Invocations that never reach the driver: help, version, the entry
 // reference and bad command lines.
@@ -161,6 +201,8 @@ const Invocation kWithoutDriver[] = {
     {"InstructionsNeedTheDosImage", {"run", "{SCRIPT}", "--instructions"}, kScales, 2, exact(""),
      contains("--instructions counts the DOS image's instructions: give --backend dos with it")},
     {"MissingScriptFile", {"run", "/nonexistent/s.calls"}, "", 2, exact(""), contains("/nonexistent/s.calls")},
+    {"HelpToAFullDevice", {"--help"}, "", 1, exact(""), exact(kFullStdout), "/dev/full"},
+    {"EntriesToAFullDevice", {"entries"}, "", 1, exact(""), exact(kFullStdout), "/dev/full"},
 };
 
 class GmhostWithoutDriver : public testing::TestWithParam<Invocation> {};
@@ -223,7 +265,35 @@ const Invocation kRuns[] = {
      matches("LoadEntry ax=[0-9]+ interface=13 table=[0-9]+:[0-9]+ device=2\n"), matches("[^\n]+\r?\n")},
     {"NoWorkBuffer", {"run", "{SCRIPT}", "--workbuf", "{FILE}"}, "GetColor\n", 2, exact("GetColor ax=15\n"),
      contains("--workbuf: the driver has no WorkBuffer after the last call")},
+    {"UncreatableOutputRunsNothing", {"run", "{SCRIPT}", "--png", "/proc/x.png"}, kScales, 2, exact(""),
+     matches("gmhost: --png: cannot write /proc/x.png: cannot create a file in /proc: [^\n]+; nothing was run\n")},
+    {"OutputIsTheScript", {"run", "{SCRIPT}", "--png", "{SCRIPT}"}, kScales, 2, exact(""),
+     exact("gmhost: --png: {SCRIPT} is the script; give the output another name; nothing was run\n")},
+    {"TwoOutputsOneFile", {"run", "{SCRIPT}", "--pbm", "{SCRIPT}.out", "--trace={SCRIPT}.out"}, kScales, 2, exact(""),
+     exact("gmhost: --pbm and --trace both write {SCRIPT}.out; give each its own file; nothing was run\n")},
+    // Standard output that takes nothing: the result lines (held back, or
+    // filling the buffer mid-run) and each file written there.
+    {"ResultLinesToAFullDevice", {"run", "{SCRIPT}"}, kScales, 1, exact(""), exact(kFullStdout), "/dev/full"},
+    {"ManyResultLinesToAFullDevice", {"run", "{SCRIPT}"}, kScales + repeated("GetScale\n", 1000), 1, exact(""),
+     matches("{SCRIPT}:[0-9]+: cannot write the result lines to standard output: No space left on device\n"),
+     "/dev/full"},
+    {"PictureToAFullDevice", {"run", "{SCRIPT}", "--png", "-"}, kScales, 1, exact(""),
+     contains("{SCRIPT}: --png: cannot write standard output: No space left on device\n"), "/dev/full"},
+    {"GifToAFullDevice", {"run", "{SCRIPT}", "-q", "--gif", "-"}, kScales, 1, exact(""),
+     exact("{SCRIPT}: --gif: cannot write standard output: No space left on device\n"), "/dev/full"},
+    {"TraceToAFullDevice", {"run", "-", "-q", "--trace=-"}, kScales, 1, exact(""),
+     exact("<stdin>: --trace: cannot write standard output: No space left on device\n"), "/dev/full"},
 };
+
+// Each case of a table on each back end, named "Case_backend".
+template <typename Case, std::size_t N>
+auto onEachBackend(const Case (&cases)[N]) {
+    return testing::Combine(testing::ValuesIn(cases), testing::ValuesIn(testing_support::backendNames()));
+}
+template <typename Case>
+std::string caseOnBackend(const testing::TestParamInfo<std::tuple<Case, std::string>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+}
 
 class GmhostRuns : public testing::TestWithParam<std::tuple<Invocation, std::string>> {};
 
@@ -237,11 +307,7 @@ TEST_P(GmhostRuns, StatusOutputAndMessages) {
     expectPlainText(r.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Invocations, GmhostRuns,
-                         testing::Combine(testing::ValuesIn(kRuns), testing::ValuesIn(testing_support::backendNames())),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Invocations, GmhostRuns, onEachBackend(kRuns), caseOnBackend<Invocation>);
 
 // The files ---------------------------------------------------------------------
 
@@ -350,8 +416,9 @@ TEST_P(GmhostFiles, TraceMarksEachCallWithItsLineAndName) {
                                         "# 6 OpenDisplay", "int 21 48"}));
 }
 
-// The pictures of an animated GIF, each frame laid over the one before.
-std::vector<host::Picture> decodeGif(const std::string& path) {
+// The pictures of an animated GIF, each frame laid over the one before, and
+// each frame's delay in hundredths of a second.
+std::vector<host::Picture> decodeGif(const std::string& path, std::vector<int>* delays = nullptr) {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
     EXPECT_NE(gif, nullptr) << GifErrorString(error);
@@ -365,6 +432,7 @@ std::vector<host::Picture> decodeGif(const std::string& path) {
         const GifImageDesc& d = image.ImageDesc;
         GraphicsControlBlock control{};
         EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+        if (delays) delays->push_back(control.DelayTime);
         for (int y = 0; y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x) {
                 const int index = image.RasterBits[y * d.Width + x];
@@ -403,7 +471,9 @@ TEST_P(GmhostFiles, FramesAndGifShowTheScreenAfterEveryDrawingCall) {
     EXPECT_TRUE(!frames[3].at(20, 20) && frames[3].at(30, 30));
     EXPECT_EQ(frames[3], host::readPbm(pbm));
 
-    EXPECT_EQ(decodeGif(gif), frames);
+    std::vector<int> delays;
+    EXPECT_EQ(decodeGif(gif, &delays), frames);
+    EXPECT_EQ(delays, (std::vector<int>{10, 10, 10, 200})) << "the last frame stays longest";
 }
 
 TEST_P(GmhostFiles, GifOnStandardOutput) {
@@ -414,6 +484,17 @@ TEST_P(GmhostFiles, GifOnStandardOutput) {
     ASSERT_EQ(toStdout.status, 0) << toStdout.err;
     EXPECT_TRUE(toStdout.out.starts_with("GIF89a"));
     EXPECT_EQ(toStdout.out, host::readFile(gif));
+}
+
+TEST_P(GmhostFiles, GifWithoutFramesIsABlankScreen) {
+    const std::string gif = freshPath("blank.gif");
+    const ToolRun r = run({"run", "-", "--quiet", "--gif", gif}, "GetColor\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<int> delays;
+    const std::vector<host::Picture> frames = decodeGif(gif, &delays);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], (host::Picture{720, 696, std::vector<std::uint8_t>(720 * 696, 0)}));
+    EXPECT_EQ(delays, std::vector<int>{200});
 }
 
 // The first script of docs/call-scripts.md runs as it stands, without a
@@ -438,6 +519,112 @@ TEST_P(GmhostFiles, FailedRunWritesNoFile) {
     EXPECT_FALSE(fs::exists(pbm));
     EXPECT_FALSE(fs::exists(gif));
 }
+
+// Every file under dir with its bytes, the hidden ones included.
+std::map<std::string, std::string> filesUnder(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = fs::relative(e.path(), dir).string();
+        out[name] = e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string()
+                    : e.is_regular_file() ? host::readFile(e.path().string())
+                                          : "(directory)";
+    }
+    return out;
+}
+
+// "{DIR}" in each argument as dir.
+std::vector<std::string> inDir(std::vector<std::string> args, const std::string& dir) {
+    for (std::string& a : args)
+        for (std::size_t at; (at = a.find("{DIR}")) != std::string::npos;) a.replace(at, 5, dir);
+    return args;
+}
+
+// A directory holding the script s.calls, a hard link and a symbolic link to
+// it, a subdirectory with an old picture, frames of an earlier run in fr, in
+// old a frames list that is the script by another name, and full.png, a link
+// to /dev/full.
+fs::path inputsAndOldFrames(const std::string& name, const std::string& text) {
+    const fs::path dir = testing_support::testDir("gmhost_test") / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    fs::create_directories(dir / "fr");
+    host::writeFile((dir / "s.calls").string(), text);
+    fs::create_hard_link(dir / "s.calls", dir / "hard.calls");
+    fs::create_symlink("s.calls", dir / "link.calls");
+    fs::create_directories(dir / "old");
+    fs::create_hard_link(dir / "s.calls", dir / "old/frames.txt");
+    host::writeFile((dir / "fr/frame-0001.png").string(), "an old frame");
+    host::writeFile((dir / "fr/frames.txt").string(), "frame-0001.png 1 Line\n");
+    host::writeFile((dir / "sub/old.png").string(), "an old picture");
+    fs::create_symlink("/dev/full", dir / "full.png");
+    return dir;
+}
+
+// Writes past 8 KB fail as on a full disk; a frame of the script below takes
+// less for its first calls, more for its last ones.
+constexpr rlim_t kDiskBytes = 8192;
+
+struct DiskCase {
+    const char* name;
+    std::vector<std::string> args;  // "{DIR}" the directory above
+    int status;
+    const char* message;  // part of standard error; "{DIR}" too
+    rlim_t diskBytes = RLIM_INFINITY;
+    bool scriptOnStandardInput = false;
+};
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
+
+const DiskCase kDiskCases[] = {
+    // An output that would overwrite the script or another output: refused
+    // before the first call.
+    {"ScriptByAnotherName", {"--trace", "{DIR}/sub/../s.calls"}, 2,
+     "gmhost: --trace: {DIR}/sub/../s.calls is the script; give the output another name; nothing was run\n"},
+    {"ScriptByAHardLink", {"--gif", "{DIR}/hard.calls"}, 2, "gmhost: --gif: {DIR}/hard.calls is the script"},
+    {"ScriptByASymbolicLink", {"--vram", "{DIR}/link.calls"}, 2, "gmhost: --vram: {DIR}/link.calls is the script"},
+    {"ScriptOnStandardInput", {"--pbm", "{DIR}/s.calls"}, 2, "gmhost: --pbm: {DIR}/s.calls is the script",
+     RLIM_INFINITY, true},
+    {"OneNewFileTwice", {"--png", "{DIR}/x.out", "--gif", "{DIR}/sub/../x.out"}, 2,
+     "gmhost: --png and --gif both write {DIR}/sub/../x.out; give each its own file; nothing was run\n"},
+    {"FramesList", {"--trace", "{DIR}/fr/frames.txt", "--frames", "{DIR}/fr"}, 2,
+     "gmhost: --trace: {DIR}/fr/frames.txt is one of the files --frames writes in {DIR}/fr; nothing was run\n"},
+    {"AFrame", {"--frames", "{DIR}/fr", "--png", "{DIR}/fr/frame-00002.png"}, 2,
+     "gmhost: --png: {DIR}/fr/frame-00002.png is one of the files --frames writes in {DIR}/fr"},
+    {"ScriptAmongTheFrames", {"--frames", "{DIR}/old"}, 2,
+     "gmhost: --frames: the script is {DIR}/old/frames.txt, one of the files --frames replaces; nothing was run\n"},
+    // A write that fails: reported naming the output, status 1.
+    {"OldPicture", {"--png", "{DIR}/sub/old.png"}, 1, "--png: cannot write {DIR}/sub/old.png: File too large\n",
+     kDiskBytes},
+    {"Memory", {"--vram", "{DIR}/new.vram"}, 1, "--vram: cannot write {DIR}/new.vram: File too large\n", kDiskBytes},
+    {"Trace", {"--trace", "{DIR}/new.trace"}, 1, "--trace: cannot write {DIR}/new.trace: File too large\n", kDiskBytes},
+    {"Gif", {"--gif", "{DIR}/new.gif"}, 1, "--gif: cannot write {DIR}/new.gif: File too large\n", kDiskBytes},
+    {"OldFrames", {"--frames", "{DIR}/fr"}, 1, "--frames: cannot write frames into {DIR}/fr: File too large\n",
+     kDiskBytes},
+    {"NewFrames", {"--frames", "{DIR}/new/frames"}, 1,
+     "--frames: cannot write frames into {DIR}/new/frames: File too large\n", kDiskBytes},
+    {"DeviceBehindALink", {"--pbm", "{DIR}/full.png"}, 1,
+     "--pbm: cannot write {DIR}/full.png: No space left on device\n"},
+};
+
+class GmhostDisk : public testing::TestWithParam<std::tuple<DiskCase, std::string>> {};
+
+// A run refused or failed leaves no file half-written, and the files there
+// before stay as they were.
+TEST_P(GmhostDisk, FilesStayAsTheyWere) {
+    const auto& [c, backend] = GetParam();
+    std::string text = "OpenDisplay out 1 out\nSetWindow 0 0 719 695\n";
+    for (int i = 0; i < 60; ++i) text += "Line 0 " + std::to_string(i * 11) + " 719 " + std::to_string(695 - i * 11) + "\n";
+    const fs::path dir = inputsAndOldFrames("disk", text);
+    const std::string script = (dir / "s.calls").string();
+    const std::map<std::string, std::string> before = filesUnder(dir);
+    std::vector<std::string> args = {"run", c.scriptOnStandardInput ? "-" : script, "--quiet", "--backend", backend};
+    for (const std::string& a : inDir(c.args, dir.string())) args.push_back(a);
+    const ToolRun r = gmhost(args, "", {c.scriptOnStandardInput ? script : "", "", c.diskBytes});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(inDir({c.message}, dir.string())[0]), std::string::npos) << r.err;
+    EXPECT_EQ(filesUnder(dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, GmhostDisk, onEachBackend(kDiskCases), caseOnBackend<DiskCase>);
 
 GM_ON_EACH_BACKEND(GmhostFiles);
 

@@ -12,6 +12,7 @@
 
 #include "host/files.h"
 #include "host/host.h"
+#include "host/outputs.h"
 #include "host/picture.h"
 #include "host/runner.h"
 #include "tests/support/test_dir.h"
@@ -470,6 +471,36 @@ TEST(Files, UnwritableFileIsStatus2BeforeTheFirstCall) {
         EXPECT_NE(r.result.err.find("--pbm: cannot write " + path), std::string::npos) << r.result.err;
         EXPECT_EQ(r.log->calls.size(), 0u);
         EXPECT_EQ(r.result.out, "");
+    }
+}
+
+// The frames' names: four digits up to 9 999 frames, as many as the last
+// number needs past that, so that they sort in the order they were drawn.
+TEST(Files, FrameNamesSortInOrder) {
+    for (const unsigned count : {3u, 9999u, 10000u}) {
+        SCOPED_TRACE(count);
+        const std::string dir = tempPath("frames-" + std::to_string(count));
+        std::filesystem::remove_all(dir);
+        {
+            host::FrameFiles frames(dir);
+            for (unsigned i = 1; i <= count; ++i) frames.add(std::to_string(i), i + 1, "Line");
+            frames.commit();
+        }
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        ASSERT_EQ(names.size(), count + 1);
+        EXPECT_EQ(names.back(), "frames.txt");
+        const int digits = count < 10000 ? 4 : 5;
+        std::string list;
+        char name[32];
+        for (unsigned i = 1; i <= count; ++i) {
+            std::snprintf(name, sizeof name, "frame-%0*u.png", digits, i);
+            ASSERT_EQ(names[i - 1], name);
+            ASSERT_EQ(host::readFile(dir + "/" + name), std::to_string(i));
+            list += std::string(name) + " " + std::to_string(i + 1) + " Line\n";
+        }
+        EXPECT_EQ(host::readFile(dir + "/frames.txt"), list);
     }
 }
 

@@ -145,7 +145,6 @@ Command parseRun(const std::vector<std::string>& args) {
     if (c.script.empty()) return bad("run needs a SCRIPT (a file, or - for standard input)");
     if (c.options.countInstructions && c.options.backend != host::BackendChoice::Dos)
         return bad("--instructions counts the DOS image's instructions: give --backend dos with it");
-    if (!c.gif.empty()) c.options.laterOutputs.emplace_back("--gif", c.gif);
     return c;
 }
 
@@ -188,8 +187,9 @@ std::string runUsage() {
            "per line. The whole script and every output path are checked before the\n"
            "first call. Result lines go to standard output; text the driver prints\n"
            "through DOS, warnings and messages go to standard error. The files are\n"
-           "written after the last call, and only when the whole script ran. Options\n"
-           "take their value as --png FILE or --png=FILE.\n"
+           "put in place after the last call, and only when the whole script ran; no\n"
+           "output may be the script or another output's file. Options take their\n"
+           "value as --png FILE or --png=FILE.\n"
            "\n"
            "  --png FILE       the screen (720x696, lit pixels black on white) as 1-bit PNG\n"
            "  --pbm FILE       the screen as binary PBM (P4)\n"
@@ -199,7 +199,8 @@ std::string runUsage() {
            "                   (int NN FF) from the load on, one per line, each call's\n"
            "                   events after a line # LINE ENTRY\n"
            "  --frames DIR     the screen after every call that may change it, as\n"
-           "                   DIR/frame-0001.png, ... and DIR/frames.txt (FILE LINE ENTRY)\n"
+           "                   DIR/frame-0001.png, ... (more digits past 9999 frames)\n"
+           "                   and DIR/frames.txt (FILE LINE ENTRY)\n"
            "  --gif FILE       the same frames as an animated GIF\n"
            "  --backend B      native (the default) or dos (the DOS image)\n"
            "  --quiet, -q      no result lines and no warnings\n"
@@ -212,8 +213,8 @@ std::string runUsage() {
            "The DOS image: GMDRV_DOS_IMAGE names it; else gmdrv.exe beside gmhost, in\n"
            "../share/gmdrv or ../lib/gmdrv from it, then in the build tree.\n"
            "\n"
-           "Exit status: 0 the whole script ran; 2 a bad script line or command line;\n"
-           "1 any other failure.\n";
+           "Exit status: 0 the whole script ran and every file was written; 2 a bad\n"
+           "script line or command line; 1 any other failure (a write that failed too).\n";
 }
 
 std::string entriesUsage() {

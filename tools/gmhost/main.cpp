@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,62 +22,85 @@ namespace {
 // A path that names the file or pipe standard output already goes to
 // (/dev/stdout, /dev/fd/1, or the file it is redirected to) is treated as
 // "-", so that the result lines move to standard error and do not end up
-// inside the picture.
+// inside the picture; unless it is the script, which the run then refuses
+// to overwrite.
 void takeStandardOutputPaths(gmhost::Command& command) {
     struct stat out {};
     if (fstat(STDOUT_FILENO, &out) != 0 || !(S_ISREG(out.st_mode) || S_ISFIFO(out.st_mode))) return;
+    const host::FileKey script =
+        command.script == host::kStandardStream ? host::fileKey(STDIN_FILENO) : host::fileKey(command.script);
     host::OutputPaths& o = command.options.outputs;
     for (std::string* path : {&o.png, &o.pbm, &o.vram, &o.workbuf, &o.trace, &command.gif}) {
         struct stat file {};
         if (!path->empty() && *path != host::kStandardStream && stat(path->c_str(), &file) == 0 &&
-            file.st_dev == out.st_dev && file.st_ino == out.st_ino) {
+            file.st_dev == out.st_dev && file.st_ino == out.st_ino && !host::sameFile(host::fileKey(*path), script)) {
             path->clear();
             path->append(host::kStandardStream);
         }
     }
-    for (auto& [option, path] : command.options.laterOutputs)
-        if (option == "--gif") path = command.gif;
 }
 
-// Runs the script; with --gif, records every frame and writes the GIF after
-// a run that succeeded.
+// Runs the script; with --gif, encodes each frame into the GIF as it comes.
 int run(gmhost::Command& command) {
-    gmhost::GifRecorder gif;
-    if (!command.gif.empty()) command.options.onFrame = [&gif](const host::Frame& f) { gif.add(f.screen); };
-    const int status = host::runScriptFile(command.script, command.options, std::cout, std::cerr);
-    if (status != host::kExitOk || command.gif.empty()) return status;
-    const std::string bytes = gif.finish();
-    if (command.gif == host::kStandardStream)
-        std::cout.write(bytes.data(), std::streamsize(bytes.size())).flush();
-    else
-        host::writeFile(command.gif, bytes);
-    return status;
+    gmhost::GifWriter gif;
+    if (!command.gif.empty())
+        command.options.frameOutputs.push_back(
+            {"--gif", command.gif, [&gif](const host::Frame& f, host::OutputFile& to) { gif.add(f.screen, to); },
+             [&gif](host::OutputFile& to) { gif.finish(to); }});
+    return host::runScriptFile(command.script, command.options, std::cout, std::cerr);
+}
+
+int cannotWriteStandardOutput(int error) {
+    std::cerr << "gmhost: cannot write standard output" << (error ? std::string(": ") + std::strerror(error) : "")
+              << '\n';
+    return host::kExitFailed;
+}
+
+// Prints a text whole, or says why not (while errno still tells).
+int print(const std::string& text) {
+    errno = 0;
+    if (std::cout << text << std::flush) return host::kExitOk;
+    return cannotWriteStandardOutput(errno);
+}
+
+// A status of 0 stands only when everything reached standard output.
+int checkStandardOutput(int status) {
+    if (status != host::kExitOk) return status;
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout) return status;
+    return cannotWriteStandardOutput(errno);
+}
+
+int dispatch(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "compile")
+        return gmhost::compileCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                                      std::cerr);
+    gmhost::Command command = gmhost::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (command.kind) {
+    case gmhost::Command::Kind::Help: return print(gmhost::toolUsage());
+    case gmhost::Command::Kind::RunHelp: return print(gmhost::runUsage());
+    case gmhost::Command::Kind::EntriesHelp: return print(gmhost::entriesUsage());
+    case gmhost::Command::Kind::Version: return print(gmhost::versionText());
+    case gmhost::Command::Kind::Entries:
+        return print(command.markdown ? host::entryTableMarkdown() : host::entryReference(command.slots));
+    case gmhost::Command::Kind::Bad:
+        std::cerr << "gmhost: " << command.error << "\n"
+                  << "see gmhost --help for the usage\n";
+        return host::kExitBadScript;
+    case gmhost::Command::Kind::Run: break;
+    }
+    takeStandardOutputPaths(command);
+    return run(command);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-        if (argc > 1 && std::string(argv[1]) == "compile")
-            return gmhost::compileCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout,
-                                          std::cerr);
-        gmhost::Command command = gmhost::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        switch (command.kind) {
-        case gmhost::Command::Kind::Help: std::cout << gmhost::toolUsage(); return host::kExitOk;
-        case gmhost::Command::Kind::RunHelp: std::cout << gmhost::runUsage(); return host::kExitOk;
-        case gmhost::Command::Kind::EntriesHelp: std::cout << gmhost::entriesUsage(); return host::kExitOk;
-        case gmhost::Command::Kind::Version: std::cout << gmhost::versionText(); return host::kExitOk;
-        case gmhost::Command::Kind::Entries:
-            std::cout << (command.markdown ? host::entryTableMarkdown() : host::entryReference(command.slots));
-            return host::kExitOk;
-        case gmhost::Command::Kind::Bad:
-            std::cerr << "gmhost: " << command.error << "\n"
-                      << "see gmhost --help for the usage\n";
-            return host::kExitBadScript;
-        case gmhost::Command::Kind::Run: break;
-        }
-        takeStandardOutputPaths(command);
-        return run(command);
+        return checkStandardOutput(dispatch(argc, argv));
+    } catch (const std::bad_alloc&) {
+        std::cerr << "gmhost: out of memory: close other programs or raise the limit on its memory (ulimit -v)\n";
+        return host::kExitFailed;
     } catch (const std::exception& e) {
         std::cerr << "gmhost: " << e.what() << '\n';
         return host::kExitFailed;
