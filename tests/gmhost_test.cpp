@@ -201,6 +201,8 @@ const Invocation kWithoutDriver[] = {
     {"InstructionsNeedTheDosImage", {"run", "{SCRIPT}", "--instructions"}, kScales, 2, exact(""),
      contains("--instructions counts the DOS image's instructions: give --backend dos with it")},
     {"MissingScriptFile", {"run", "/nonexistent/s.calls"}, "", 2, exact(""), contains("/nonexistent/s.calls")},
+    {"CompileOntoTheScript", {"compile", "{SCRIPT}", "{SCRIPT}"}, kScales, 2, exact(""),
+     exact("gmhost: compile: {SCRIPT} is the script; give the call list another name\n")},
     {"HelpToAFullDevice", {"--help"}, "", 1, exact(""), exact(kFullStdout), "/dev/full"},
     {"EntriesToAFullDevice", {"entries"}, "", 1, exact(""), exact(kFullStdout), "/dev/full"},
 };

@@ -32,6 +32,10 @@ int compileCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "gmhost: compile takes a SCRIPT and an OUT file\n" << kUsage;
         return host::kExitBadScript;
     }
+    if (host::sameFile(host::fileKey(args[0]), host::fileKey(args[1]))) {
+        err << "gmhost: compile: " << args[1] << " is the script; give the call list another name\n";
+        return host::kExitBadScript;
+    }
     try {
         const std::string text = host::readFile(args[0]);
         // The run checks what the parser alone does not (the directives'
