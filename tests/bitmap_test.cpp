@@ -519,12 +519,12 @@ TEST_P(Bitmaps, SourcesInTheWorkBufferAndInTheWindow) {
 }
 
 // Flips (codes 4 to 7) of a source in the WorkBuffer's second half that the
-// flipped copy, built from byte 8192 on, overwrites as it goes: the copy's
-// row r lands s bytes past its source row where s is 1, 2 or 3, so that row
-// overlaps the one it copies by the rest of its bytes. The copy goes a byte
-// at a time, each byte read after the bytes before it were written; the
-// turn then reads the copy. The WorkBuffer and the screen against that
-// model.
+// flipped copy, built from byte 8192 on, overwrites as it goes: one row of
+// the copy lands 1, 2 or 3 bytes past the source row it copies, so that the
+// two overlap by the rest of the row; or the source's first 1, 2 or 3 bytes
+// lie under the copy's last. The copy goes a byte at a time, each byte read
+// after the bytes before it were written; the turn then reads the copy. The
+// WorkBuffer and the screen against that model.
 TEST_P(Bitmaps, FlipsOfASourceTheFlippedCopyOverlaps) {
     struct Case {
         int srcMaxX, srcMaxY, from;  // from: the source's WorkBuffer byte
@@ -536,6 +536,7 @@ TEST_P(Bitmaps, FlipsOfASourceTheFlippedCopyOverlaps) {
         {37, 3, 0x2002}, {37, 3, 0x2003}, {37, 3, 0x2004},  // 5 bytes, copy row 2: 3, 2, 1 past
         {20, 2, 0x2003}, {20, 2, 0x2004}, {20, 2, 0x2005},  // 3 bytes, copy row 2: 3, 2, 1 past
         {15, 1, 0x2001},                                     // 2 bytes, copy row 1: 1 past
+        {29, 2, 0x200B}, {29, 2, 0x200A}, {29, 2, 0x2009},  // 12 bytes from 8203 to 8201: 1, 2, 3 under the copy
     };
     const host::Far wbAt = h->getWorkBuffer();
     const Placement p = {"", 0, 0, 719, 695, 0, 0, 100, 50};
