@@ -311,7 +311,8 @@ CallResult Host::farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCa
     };
     std::vector<std::string> changed;
     for (const auto& k : kept)
-        if (k.got != k.want) changed.push_back(std::string(k.name) + " (" + hex(k.want, 4) + "h, now " + hex(k.got, 4) + "h)");
+        if (k.got != k.want)
+            changed.push_back(std::string(k.name) + " (" + hex(k.want, 4) + "h, now " + hex(k.got, 4) + "h)");
     if (!changed.empty()) {
         std::string list;
         for (std::size_t i = 0; i < changed.size(); ++i)

@@ -475,7 +475,8 @@ TEST_P(BadInput, LoadBlockWrapsWithinItsSegment) {
         EXPECT_EQ(got.table, want.table);
         EXPECT_EQ(got.device, want.device);
         EXPECT_EQ(wrapped->peek8({segment.seg, 1}), magic == 0x1234 ? 0 : 2) << "the device code at offset 1";
-        EXPECT_EQ(testing_support::traceLines(wrapped->pc().trace()), testing_support::traceLines(ordinary->pc().trace()));
+        EXPECT_EQ(testing_support::traceLines(wrapped->pc().trace()),
+                  testing_support::traceLines(ordinary->pc().trace()));
         expectUntouchedPast(*wrapped, segment);
     }
 }

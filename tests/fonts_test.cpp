@@ -173,8 +173,8 @@ TEST(StrokeFont, EachGlyphAsPinned) {
                          std::to_string(gm::strokeDy(std::uint16_t(word))) + ")";
             }
             SCOPED_TRACE(moves);
-            testing_support::expectGolden("glyphs.txt", std::string(alternate ? "stroke-alternate-" : "stroke-") + hex2(c),
-                                          {{"the built table", sum.value()}});
+            const std::string glyph = std::string(alternate ? "stroke-alternate-" : "stroke-") + hex2(c);
+            testing_support::expectGolden("glyphs.txt", glyph, {{"the built table", sum.value()}});
         }
 }
 

@@ -297,6 +297,10 @@ TEST_P(Ovals, FilledCircleIsItsRowsDrawnByLine) {
         {"in the window, moved past the screen's bottom by the origin", 1, true, 0, 0, 719, 695, 0, 30, 300, 660, 10,
          false},
         {"negative radius", 1, false, 0, 0, 719, 695, 0, 0, 300, 300, -6, false},
+        {"the offset into a window of the whole range wrapping in 16 bits, x", 1, false, -32768, 0, 32767, 695, 300, 0,
+         32700, 300, 20, true},
+        {"the offset into a window of the whole range wrapping in 16 bits, y", 1, false, 0, -32768, 719, 32767, 0, 300,
+         300, 32700, 20, true},
         {"scale 2", 2, false, 0, 0, 1439, 1391, 0, 0, 700, 700, 100, false},
         {"scale 3, XOR, cut", 3, true, 0, 0, 2159, 2087, 0, 0, 60, 100, 50, false},
     };
@@ -331,8 +335,8 @@ TEST_P(Ovals, FilledCirclesOnePastEachScreenEdge) {
             for (int past = 0; past < 2; ++past)
                 for (bool xorMode : {false, true}) {
                     const i16 x = i16(e.x + past * e.dx), y = i16(e.y + past * e.dy);
-                    SCOPED_TRACE(testing::Message() << "r " << r << (past ? " one past the " : " touching the ") << e.edge
-                                                    << " at " << x << "," << y << (xorMode ? " XOR" : ""));
+                    SCOPED_TRACE(testing::Message() << "r " << r << (past ? " one past the " : " touching the ")
+                                                    << e.edge << " at " << x << "," << y << (xorMode ? " XOR" : ""));
                     expectItsRowsDrawnByLine(*disc, *reference,
                                              {"", 1, xorMode, -50, -50, 769, 745, -50, -50, x, y, r, past == 0});
                     if (HasFatalFailure()) return;
