@@ -3,7 +3,7 @@
 # CMake package (gmdrv::host) and a pkg-config file (gmdrv). The layout
 # under PREFIX:
 #   bin/gmhost                    share/gmdrv/gmdrv.exe (found from bin/gmhost
-#   include/gmdrv/host/*.h, ...    and from lib/libgmdrv.so)
+#   include/gmdrv/host/*.h, ...    and from lib/libgmdrv.so), gmrun.exe, pc/
 #   lib/libgmdrv.so               lib/cmake/gmdrv/  lib/pkgconfig/gmdrv.pc
 include(CMakePackageConfigHelpers)
 
@@ -34,7 +34,10 @@ endif()
 
 install(TARGETS gmdrv EXPORT gmdrvTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS gmhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_BINARY_DIR}/dos/gmdrv.exe DESTINATION ${CMAKE_INSTALL_DATADIR}/gmdrv)
+install(FILES ${CMAKE_BINARY_DIR}/dos/gmdrv.exe ${CMAKE_BINARY_DIR}/dos/gmrun/gmrun.exe
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/gmdrv)
+# What to copy to a real PC (docs/dosbox.md).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/dos/pc DESTINATION ${CMAKE_INSTALL_DATADIR}/gmdrv)
 
 # The headers: every host/ header and, followed through their #include
 # lines, every header of the tree they reach (read when installing, so the

@@ -62,6 +62,15 @@ foreach(file bin/gmhost ${DATADIR}/gmdrv/gmdrv.exe include/gmdrv/host/host.h ${L
     fail("cmake --install did not install ${file}")
   endif()
 endforeach()
+# What to copy to a real PC: gmrun, the image, the examples, the batch file
+# that plays them and a dosbox.conf.
+foreach(file GMRUN.EXE GMDRV.EXE EXAMPLES.BAT TOUR.CAL dosbox.conf)
+  if(NOT EXISTS ${prefix}/${DATADIR}/gmdrv/pc/${file})
+    fail("cmake --install did not install ${DATADIR}/gmdrv/pc/${file}")
+  endif()
+endforeach()
+expect_same(${prefix}/${DATADIR}/gmdrv/pc/GMDRV.EXE ${prefix}/${DATADIR}/gmdrv/gmdrv.exe)
+expect_same(${prefix}/${DATADIR}/gmdrv/pc/GMRUN.EXE ${prefix}/${DATADIR}/gmdrv/gmrun.exe)
 
 # The installed gmhost draws the script with the image beside it, and its
 # picture is the reference.

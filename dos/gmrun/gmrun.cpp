@@ -459,7 +459,10 @@ bool parseArgs(u16 psp, Options& o) {
             else if (flag == 'd') pending = o.held;
             else if (flag == 'k') o.waitKey = true;
             else if (flag == 'm') o.listMemory = true;
-            else return false;
+            else {
+                say().text("unknown switch ").text(word).text(": the switches are /V /W /K /M /D").end();
+                return false;
+            }
             continue;
         } else if (given < 2) {
             target = positional[given++];

@@ -187,6 +187,8 @@ struct DosboxRun {
     std::string printed;  // gmrun's standard output, OUT.TXT
 };
 
+DosboxRun runDosbox(const fs::path& dir, int timeoutSeconds);
+
 // Plays the call list with the image under DOSBox in a fresh folder of its
 // own, gmrun given the options.
 DosboxRun playUnderDosbox(const fs::path& dir, const std::string& callList, const fs::path& image,
@@ -197,6 +199,11 @@ DosboxRun playUnderDosbox(const fs::path& dir, const std::string& callList, cons
     fs::copy_file(GM_GMRUN_EXE, dir / "GMRUN.EXE");
     fs::copy_file(image, dir / "GMDRV.EXE");
     host::writeFile((dir / "dosbox.conf").string(), dosboxConfig(dir, options));
+    return runDosbox(dir, timeoutSeconds);
+}
+
+// Runs DOSBox headless in the folder with its dosbox.conf.
+DosboxRun runDosbox(const fs::path& dir, int timeoutSeconds) {
     const std::string command = "cd '" + dir.string() + "' && HOME='" + dir.string() +
                                 "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
                                 std::to_string(timeoutSeconds) + " dosbox -conf dosbox.conf > dosbox.log 2>&1";
@@ -488,5 +495,50 @@ TEST_P(GmrunChecks, StopAtAFaultyEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, GmrunChecks, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// gmrun names a switch it does not know, then shows its usage.
+TEST(GmrunCommandLine, NamesAnUnknownSwitch) {
+    if (!haveDosbox()) FAIL() << kNoDosbox;
+    const fs::path dir = fs::path(GM_DOSBOX_WORK) / "unknown_switch";
+    const DosboxRun run = playUnderDosbox(dir, host::compileCallList("s.calls", "GetColor\n"), GM_DOS_IMAGE, " /X",
+                                          kTimeoutSeconds);
+    ASSERT_TRUE(run.exited) << run.printed;
+    EXPECT_TRUE(run.printed.starts_with("gmrun: unknown switch /X: the switches are /V /W /K /M /D\r\nusage: GMRUN"))
+        << run.printed;
+}
+
+// The pc/ folder as a user gets it: its dosbox.conf, whose autoexec is
+// replaced by EXAMPLES.BAT run to its end. With /N it plays every example
+// without waiting for a key; without it, it waits at the first.
+TEST(PcFolder, ExamplesWaitForAKeyUnlessToldNot) {
+    if (!haveDosbox()) FAIL() << kNoDosbox;
+    struct {
+        const char* name;
+        const char* arguments;
+        bool waits;
+    } const cases[] = {{"nowait", " /N", false}, {"nowait_lower", " /n", false}, {"wait", "", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::path(GM_DOSBOX_WORK) / (std::string("pc_") + c.name);
+        fs::remove_all(dir);
+        fs::copy(GM_PC_DIR, dir);
+        std::string conf = host::readFile((dir / "dosbox.conf").string());
+        const std::size_t autoexec = conf.find("[autoexec]");
+        ASSERT_NE(autoexec, std::string::npos) << conf;
+        EXPECT_NE(conf.find("cputype=386"), std::string::npos);
+        EXPECT_NE(conf.find("\nEXAMPLES\n", autoexec), std::string::npos) << "the folder's autoexec runs EXAMPLES";
+        conf.resize(autoexec);
+        conf += "[autoexec]\nmount c .\nc:\nCALL EXAMPLES" + std::string(c.arguments) + "\nECHO end > END.TXT\nexit\n";
+        host::writeFile((dir / "dosbox.conf").string(), conf);
+        const DosboxRun run = runDosbox(dir, c.waits ? 10 : kTimeoutSeconds);
+        if (c.waits) {
+            EXPECT_TRUE(run.timedOut);
+            EXPECT_FALSE(fs::exists(dir / "END.TXT"));
+        } else {
+            EXPECT_TRUE(run.exited) << "DOSBox did not end by itself; its log is " << (dir / "dosbox.log");
+            EXPECT_TRUE(fs::exists(dir / "END.TXT")) << "EXAMPLES.BAT did not run to its end";
+        }
+    }
+}
 
 }  // namespace
