@@ -3,6 +3,9 @@ BUILD    ?= build
 # The same sources under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= build-asan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+# CMake's own makefiles run beneath this one: no "Entering directory" lines
+# from them in the log.
+MAKEFLAGS += --no-print-directory
 # What the build needs, one package a line: the Debian package, then how
 # tools/deps.sh tells that it is there (cmd:COMMAND, pc:PKG-CONFIG-MODULE or
 # h:HEADER). Every target checks them first and installs what is missing

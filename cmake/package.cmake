@@ -4,6 +4,7 @@
 # under PREFIX:
 #   bin/gmhost                    share/gmdrv/gmdrv.exe (found from bin/gmhost
 #   include/gmdrv/host/*.h, ...    and from lib/libgmdrv.so), gmrun.exe, pc/
+#   share/man/man1/gmhost.1       share/bash-completion/completions/gmhost
 #   lib/libgmdrv.so               lib/cmake/gmdrv/  lib/pkgconfig/gmdrv.pc
 include(CMakePackageConfigHelpers)
 
@@ -36,6 +37,9 @@ install(TARGETS gmdrv EXPORT gmdrvTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LI
 install(TARGETS gmhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/dos/gmdrv.exe ${CMAKE_BINARY_DIR}/dos/gmrun/gmrun.exe
   DESTINATION ${CMAKE_INSTALL_DATADIR}/gmdrv)
+install(FILES ${CMAKE_SOURCE_DIR}/tools/gmhost/gmhost.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/tools/gmhost/gmhost.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME gmhost)
 # What to copy to a real PC (docs/dosbox.md).
 install(DIRECTORY ${CMAKE_BINARY_DIR}/dos/pc DESTINATION ${CMAKE_INSTALL_DATADIR}/gmdrv)
 

@@ -668,6 +668,65 @@ TEST(GmhostEntries, DocsTableIsTheGeneratedOne) {
     EXPECT_EQ(r.out, table);
 }
 
+// Every command shows its help, gmhost --help lists every command, and the man
+// page names every command and every option of gmhost run --help.
+TEST(GmhostHelp, ListsEveryCommandAndTheManPageEveryOption) {
+    const std::string manual = host::readFile(std::string(GM_SOURCE_DIR) + "/tools/gmhost/gmhost.1");
+    const ToolRun help = gmhost({"--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    for (const char* command : {"run", "entries", "compile", "help"}) {
+        SCOPED_TRACE(command);
+        EXPECT_NE(help.out.find("gmhost "s + command), std::string::npos) << help.out;
+        EXPECT_NE(manual.find(".B gmhost "s + command), std::string::npos) << "the man page's synopsis";
+        const ToolRun own = gmhost({command, "--help"});
+        EXPECT_EQ(own.status, 0) << own.err;
+        EXPECT_NE(own.out.find("usage"), std::string::npos) << own.out;
+    }
+    const ToolRun run = gmhost({"run", "--help"});
+    const std::regex option("(^|[ \\[])(--?[a-z][a-z-]*)");
+    unsigned options = 0;
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), option); it != std::sregex_iterator(); ++it) {
+        std::string roff;
+        for (char ch : (*it)[2].str()) {
+            if (ch == '-') roff.push_back('\\');
+            roff.push_back(ch);
+        }
+        EXPECT_NE(manual.find(roff), std::string::npos) << (*it)[2] << " is not in tools/gmhost/gmhost.1";
+        ++options;
+    }
+    EXPECT_GE(options, 10u) << "gmhost run --help shows its options:\n" << run.out;
+}
+
+// The bash completion (tools/gmhost/gmhost.bash) completes the commands, the
+// options of run as its help gives them, the back ends and the entry names.
+TEST(GmhostHelp, BashCompletesCommandsOptionsAndEntries) {
+    struct {
+        std::vector<std::string> words;  // the command line, the last word the one completed
+        std::string completions;
+    } const cases[] = {
+        {{"gmhost", "ru"}, "run"},
+        {{"gmhost", "co"}, "compile"},
+        {{"gmhost", "run", "a.calls", "--pn"}, "--png"},
+        {{"gmhost", "run", "a.calls", "--ins"}, "--instructions"},
+        {{"gmhost", "run", "a.calls", "--backend", "d"}, "dos"},
+        {{"gmhost", "entries", "Ov"}, "Oval OvalRel"},
+        {{"gmhost", "entries", "Wide"}, "WideArc WideLine WideLineRel"},
+        {{"gmhost", "entries", "--m"}, "--markdown"},
+    };
+    for (const auto& c : cases) {
+        std::string words = quoted(GM_GMHOST);
+        for (std::size_t i = 1; i < c.words.size(); ++i) words.append(" ").append(quoted(c.words[i]));
+        const std::string bash = script("completion.sh", "source " + quoted(GM_SOURCE_DIR "/tools/gmhost/gmhost.bash") +
+                                                             "\nCOMP_WORDS=(" + words + ")\nCOMP_CWORD=" +
+                                                             std::to_string(c.words.size() - 1) +
+                                                             "\n_gmhost\necho \"${COMPREPLY[*]}\"\n");
+        const std::string out = freshPath("completion.txt");
+        const std::string command = "bash " + quoted(bash) + " > " + quoted(out);
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(host::readFile(out), c.completions + "\n") << c.words.back();
+    }
+}
+
 // Every entry's reference names each argument the table gives it.
 TEST(GmhostEntries, ReferenceNamesEveryArgument) {
     const ToolRun r = gmhost({"entries"});

@@ -70,6 +70,16 @@ foreach(file GMRUN.EXE GMDRV.EXE EXAMPLES.BAT TOUR.CAL dosbox.conf)
   endif()
 endforeach()
 expect_same(${prefix}/${DATADIR}/gmdrv/pc/GMDRV.EXE ${prefix}/${DATADIR}/gmdrv/gmdrv.exe)
+# The man page and the bash completion, in the places man and bash-completion
+# look.
+file(READ ${prefix}/${MANDIR}/man1/gmhost.1 manual LIMIT 20)
+if(NOT manual MATCHES "^\\.TH GMHOST 1")
+  fail("no man page of gmhost at ${MANDIR}/man1/gmhost.1")
+endif()
+run(COMMAND bash -c "source ${prefix}/${DATADIR}/bash-completion/completions/gmhost && complete -p gmhost" OUT completion)
+if(NOT completion MATCHES "-F _gmhost gmhost")
+  fail("the installed completion does not complete gmhost: ${completion}")
+endif()
 expect_same(${prefix}/${DATADIR}/gmdrv/pc/GMRUN.EXE ${prefix}/${DATADIR}/gmdrv/gmrun.exe)
 
 # The installed gmhost draws the script with the image beside it, and its

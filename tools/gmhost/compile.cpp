@@ -16,7 +16,7 @@ const char kUsage[] =
     "loads GMDRV.EXE as a drawing application does and plays the calls on a\n"
     "real DOS:  GMRUN GMDRV.EXE OUT [/V WINDOW.BIN] [/W WORKBUF.BIN]\n"
     "The script is first run on the native build; a script that fails there\n"
-    "is not compiled. docs/dosbox.md (On a real PC) tells more.\n"
+    "is not compiled. docs/dosbox.md tells more.\n"
     "\n"
     "Exit status: 0 written; 2 a bad script line or command line; 1 any other\n"
     "failure.\n";
