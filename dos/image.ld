@@ -26,6 +26,7 @@ SECTIONS
         __stack_top = .;
     }
     __image_end = .;
+    __image_paragraphs = ABSOLUTE((__image_end + 15) / 16);
 
     .gm_relocs 0 (INFO) : { KEEP(*(.gm_relocs)) }
     .gm_info 0 (INFO) : { KEEP(*(.gm_info)) }

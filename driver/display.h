@@ -7,6 +7,10 @@
 namespace gm {
 
 inline constexpr u8 kNoMemory = 8;
+// The error byte of OpenDisplay and AllocTables when the DOS image finds a
+// processor older than the 386: no code DOS's memory functions give (7 to
+// 9), nor the ScaleTable's 8, and 86h reads as "8086".
+inline constexpr u8 kOldProcessor = 0x86;
 
 // The host's error byte during one call: the first failure reported stays,
 // and a later success does not write 0 over it.

@@ -40,6 +40,11 @@ struct DriverImage {
     u16 paragraphs() const { return u16((module.size() + 15) / 16 + extraParagraphs); }
 };
 
+// The processors a DOS machine may have. The image needs a 386; on an
+// older one its load entry tells the user and hands out entries that draw
+// nothing.
+enum class Processor : std::uint8_t { I8086, I286, I386 };
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -53,6 +58,13 @@ public:
     // tell (the emulator does; the native build cannot, and reports 0).
     virtual void setCountingInstructions(bool) {}
     virtual std::uint64_t instructionsExecuted() const { return 0; }
+
+    // Runs the driver as on that processor, where the back end can (the
+    // emulator can; the native build reports false): every pushf stores
+    // FLAGS' bits 12 to 15 as that processor would (an 8086 or 8088 all set,
+    // a 286 in real mode all clear), and below the 386 a call fails at the
+    // first instruction that an 8086 lacks.
+    virtual bool setProcessor(Processor) { return false; }
 
     // What the back end keeps of the driver outside the machine's memory
     // (the native build's state record; nothing for the emulator), for a

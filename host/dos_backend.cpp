@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +32,7 @@ constexpr u32 kAboveWindow = kWindowBase + kWindowSize;
 constexpr u32 kReturnAddress = sim::linear(kReturnSeg, 0);
 
 constexpr u64 kCarryFlag = 0x0001, kAlwaysOneFlag = 0x0002, kInterruptFlag = 0x0200, kDirectionFlag = 0x0400;
-constexpr u8 kHlt = 0xF4;
+constexpr u8 kHlt = 0xF4, kPushf = 0x9C;
 
 std::string hex(u64 v, int digits) {
     char buf[24];
@@ -84,6 +85,43 @@ std::string readMz(const std::vector<u8>& file, DriverImage& image) {
 
 // ---- The emulator --------------------------------------------------------------
 
+// The prefixes an 8086 has: the ES, CS, SS and DS overrides, lock, repne, rep.
+bool is8086Prefix(u8 b) {
+    return b == 0x26 || b == 0x2E || b == 0x36 || b == 0x3E || b == 0xF0 || b == 0xF2 || b == 0xF3;
+}
+// Where the opcode of the instruction at these bytes lies, past its 8086
+// prefixes.
+std::size_t opcodeAt(const u8* b, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n && is8086Prefix(b[i])) ++i;
+    return i;
+}
+
+// What an 8086 lacks of the instruction that starts at these bytes: the
+// 386's prefixes and two-byte opcodes, and what the 186 and 286 added to the
+// one-byte map. Empty for an instruction the 8086 has.
+std::string beyond8086(const u8* b, std::size_t n) {
+    const std::size_t i = opcodeAt(b, n);
+    if (i == n) return {};
+    const u8 op = b[i];
+    switch (op) {
+    case 0x64: case 0x65: return "an FS or GS prefix (" + hex(op, 2) + "h)";
+    case 0x66: return "an operand-size prefix (66h)";
+    case 0x67: return "an address-size prefix (67h)";
+    case 0x0F: return "a two-byte opcode (0Fh " + (i + 1 < n ? hex(b[i + 1], 2) + "h" : std::string("..")) + ")";
+    case 0x60: case 0x61: return "pusha or popa (" + hex(op, 2) + "h)";
+    case 0x62: return "bound (62h)";
+    case 0x63: return "arpl (63h)";
+    case 0x68: case 0x6A: return "a push of an immediate (" + hex(op, 2) + "h)";
+    case 0x69: case 0x6B: return "imul by an immediate (" + hex(op, 2) + "h)";
+    case 0x6C: case 0x6D: case 0x6E: case 0x6F: return "ins or outs (" + hex(op, 2) + "h)";
+    case 0xC0: case 0xC1: return "a shift by an immediate count (" + hex(op, 2) + "h)";
+    case 0xC8: case 0xC9: return "enter or leave (" + hex(op, 2) + "h)";
+    case 0xF1: return "the opcode F1h";
+    default: return {};
+    }
+}
+
 // The 32-bit registers behind Registers' 16-bit general ones, with what each
 // upper half holds as a call begins: the caller's value where the entry
 // must keep it (and it comes back), else a fixed one; never zero, so that
@@ -131,6 +169,10 @@ public:
     u64 instructionsExecuted() const override { return executed_; }
     const DriverImage& image() const override { return image_; }
     void setBlockHook(void (*hook)(u32)) override { blockHook_ = hook; }
+    bool setProcessor(Processor p) override {
+        processor_ = p;
+        return true;
+    }
 
     std::string farCall(sim::Machine& pc, Registers& r) override {
         if (!uc_) {
@@ -143,6 +185,10 @@ public:
         undo_.clear();
         if (counting_ != (codeHook_ != 0)) countInstructions(counting_);
         if ((blockHook_ != nullptr) != (blockHookId_ != 0)) watchBlocks();
+        if ((processor_ != Processor::I386) != (olderHook_ != 0))
+            switchHook(olderHook_, UC_HOOK_CODE, reinterpret_cast<void*>(&DosBackend::onOlderCode),
+                       processor_ != Processor::I386);
+        pushfPending_ = false;
 
         for (const WideRegister& w : kWide)
             put(w.reg, u64(w.upperField ? r.*w.upperField : w.upper) << 16 | (r.*w.field));
@@ -156,6 +202,7 @@ public:
         // it and the CS just written; it stops before the instruction at the
         // linear return address.
         uc_err err = uc_emu_start(uc_, sim::linear(r.cs, r.ip), kReturnAddress, 0, kStepLimit);
+        ran_ = true;
 
         // A forbidden write has happened by the time its hook stops the run:
         // put the bytes back, as the native back end never writes them.
@@ -200,9 +247,10 @@ private:
     }
 
     // Adds or removes a hook that code must call as it runs. Code translated
-    // before the hook was added would not call it: flush it.
+    // before the hook was added would not call it: flush it, once any code
+    // has run (the flush writes the whole translation cache, about 1 GB).
     void switchHook(uc_hook& id, int type, void* callback, bool on) {
-        uc_ctl_flush_tlb(uc_);
+        if (ran_) uc_ctl_flush_tlb(uc_);
         if (on) {
             uc_hook_add(uc_, &id, type, callback, this, 1, 0);
         } else {
@@ -243,6 +291,31 @@ private:
     }
     static void onBlock(uc_engine*, u64 address, u32, void* self) {
         if (auto hook = static_cast<DosBackend*>(self)->blockHook_) hook(u32(address));
+    }
+
+    // Each instruction, on a processor older than the 386: the FLAGS word
+    // that the pushf before it stored is made that processor's, and an
+    // instruction the 8086 lacks fails the call before it runs.
+    static void onOlderCode(uc_engine*, u64 address, u32 size, void* self) {
+        auto* b = static_cast<DosBackend*>(self);
+        sim::Machine& pc = *b->pc_;
+        if (b->pushfPending_) {
+            const u32 top = sim::linear(u16(b->get(UC_X86_REG_SS)), u16(b->get(UC_X86_REG_SP)));
+            const u16 flags = pc.read16(top);
+            pc.poke16(top, b->processor_ == Processor::I8086 ? u16(flags | 0xF000) : u16(flags & 0x0FFF));
+            b->pushfPending_ = false;
+        }
+        u8 bytes[16];
+        const std::size_t n = std::min<std::size_t>(size, sizeof bytes);
+        for (std::size_t i = 0; i < n; ++i) bytes[i] = pc.read8(u32(address + i));
+        const std::string lacking = beyond8086(bytes, n);
+        if (!lacking.empty()) {
+            const u16 cs = u16(b->get(UC_X86_REG_CS));
+            b->fail("the driver ran " + lacking + ", which an 8086 lacks, at " + at(cs, u16(address - (u32(cs) << 4))));
+            return;
+        }
+        const std::size_t op = opcodeAt(bytes, n);
+        b->pushfPending_ = op < n && bytes[op] == kPushf;
     }
 
     // Brings the machine's interrupt flag up to the emulator's: a cli or sti
@@ -398,6 +471,10 @@ private:
     uc_hook codeHook_ = 0;
     void (*blockHook_)(u32) = nullptr;
     uc_hook blockHookId_ = 0;
+    Processor processor_ = Processor::I386;
+    uc_hook olderHook_ = 0;
+    bool pushfPending_ = false;  // the last instruction was a pushf
+    bool ran_ = false;           // code has run, and may be translated
     u64 executed_ = 0;
     u32 stackBase_ = 0;  // the caller's stack segment, as linear address
     u32 imageBase_ = 0;  // the driver's segment, as linear address

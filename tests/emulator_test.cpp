@@ -125,10 +125,12 @@ protected:
 
     // A host loaded (silently) with the image of this routine behind this slot.
     std::unique_ptr<host::Host> loaded(const Bytes& routine, unsigned slot, const Bytes& data = {},
-                                       host::HostConfig config = {}) {
+                                       host::HostConfig config = {},
+                                       host::Processor processor = host::Processor::I386) {
         std::string why;
         auto backend = backendFor(mzFile(module(routine, slot, data)), why);
         if (!backend) throw std::runtime_error(why);
+        if (!backend->setProcessor(processor)) throw std::runtime_error("the emulator cannot change its processor");
         auto h = std::make_unique<host::Host>(std::move(backend), config);
         h->load();
         return h;
@@ -315,6 +317,113 @@ TEST_F(Emulator, InterruptAndDirectionFlagsGoInAndComeBack) {
         const u16 flags = h->call(kGetScale, {}).ax;
         EXPECT_EQ((flags & c.flag) != 0, c.before) << "as the call began";
         EXPECT_EQ(c.flag == kIf ? pc.interruptsEnabled() : pc.directionDown(), c.after);
+    }
+}
+
+// As an 8086 or a 286 the emulator answers the FLAGS test as those do, and
+// fails a call at the first instruction an 8086 lacks; as a 386 it runs
+// everything as before.
+TEST_F(Emulator, OlderProcessorsAnswerTheFlagsTestAndRunOnly8086Code) {
+    using host::Processor;
+    // FLAGS read back after storing bits 12 to 15 clear (AX) and bits 12 to
+    // 14 set (DX).
+    const Bytes flagsTest = {
+        0x9C,              // pushf
+        0x58,              // pop ax
+        0x89, 0xC3,        // mov bx,ax
+        0x80, 0xE4, 0x0F,  // and ah,0Fh
+        0x50,              // push ax
+        0x9D,              // popf
+        0x9C,              // pushf
+        0x58,              // pop ax
+        0x80, 0xCF, 0x70,  // or bh,70h
+        0x53,              // push bx
+        0x9D,              // popf
+        0x9C,              // pushf
+        0x5A,              // pop dx
+        0xCB,              // retf
+    };
+    struct Answer {
+        const char* name;
+        Processor processor;
+        u16 cleared, set;  // bits 12 to 15 of AX and DX
+    } answers[] = {
+        {"386", Processor::I386, 0x0000, 0x7000},
+        {"286", Processor::I286, 0x0000, 0x0000},
+        {"8086", Processor::I8086, 0xF000, 0xF000},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.name);
+        auto h = loaded(flagsTest, kGetScale, {}, {}, a.processor);
+        const host::CallResult r = h->call(kGetScale, {});
+        EXPECT_EQ(r.ax & 0xF000, a.cleared);
+        EXPECT_EQ(r.dx & 0xF000, a.set);
+    }
+
+    // Each routine ends in retf; lacking names what an 8086 lacks in it, at
+    // the routine's byte at. Each runs on a 386 as it stands (kData holds
+    // zeros: bound's limits).
+    constexpr u8 kDataLo = u8(kData), kDataHi = u8(kData >> 8);
+    struct Case {
+        const char* name;
+        Bytes code;
+        const char* lacking;  // nullptr: all of it is 8086 code
+        u16 at;
+    } cases[] = {
+        {"8086 code",
+         {0xD1, 0xE0,                          // shl ax,1
+          0xD3, 0xE8,                          // shr ax,cl
+          0x2E, 0x8B, 0x06, kDataLo, kDataHi,  // mov ax,[cs:kData]
+          0x31, 0xC9,                          // xor cx,cx
+          0xF3, 0xA4,                          // rep movsb (none)
+          0x1E, 0x1F,                          // push ds; pop ds
+          0x9C, 0x9D},                         // pushf; popf
+         nullptr, 0},
+        {"operand-size prefix", {0x66, 0x31, 0xC0}, "an operand-size prefix (66h)", 0},  // xor eax,eax
+        {"address-size prefix", {0x90, 0x67, 0x8D, 0x00}, "an address-size prefix (67h)", 1},  // nop; lea ax,[eax]
+        {"behind an 8086 prefix", {0x2E, 0x66, 0x8B, 0x06, kDataLo, kDataHi}, "an operand-size prefix (66h)",
+         0},  // mov eax,[cs:kData]
+        {"two-byte opcode", {0x0F, 0xB6, 0xC0}, "a two-byte opcode (0Fh B6h)", 0},  // movzx ax,al
+        {"FS prefix", {0x64, 0x90}, "an FS or GS prefix (64h)", 0},                  // nop
+        {"push of an immediate word", {0x68, 0x34, 0x12, 0x58}, "a push of an immediate (68h)", 0},  // pop ax
+        {"push of an immediate byte", {0x6A, 0x01, 0x58}, "a push of an immediate (6Ah)", 0},
+        {"pusha", {0x60, 0x61}, "pusha or popa (60h)", 0},
+        {"imul by an immediate", {0x6B, 0xC0, 0x03}, "imul by an immediate (6Bh)", 0},   // imul ax,ax,3
+        {"shift by an immediate", {0xC1, 0xE0, 0x02}, "a shift by an immediate count (C1h)", 0},  // shl ax,2
+        {"enter", {0xC8, 0x00, 0x00, 0x00, 0xC9}, "enter or leave (C8h)", 0},
+        {"bound",
+         {0x31, 0xC0,                                // xor ax,ax
+          0x2E, 0x62, 0x06, kDataLo, kDataHi},       // bound ax,[cs:kData]
+         "bound (62h)", 2},
+        {"outs",
+         {0x1E, 0x56,                                // push ds; push si
+          0x0E, 0x1F,                                // push cs; pop ds
+          0xBE, kDataLo, kDataHi,                    // mov si,kData
+          0xBA, 0x9A, 0x03,                          // mov dx,039Ah
+          0x6E,                                      // outsb
+          0x5E, 0x1F},                               // pop si; pop ds
+         "ins or outs (6Eh)", 10},
+    };
+    for (const Case& c : cases) {
+        Bytes routine = c.code;
+        routine.push_back(0xCB);  // retf
+        for (const Answer& a : answers) {
+            SCOPED_TRACE(std::string(c.name) + " on a " + a.name);
+            auto h = loaded(routine, kGetScale, Bytes(4, 0), {}, a.processor);
+            if (!c.lacking || a.processor == Processor::I386) {
+                EXPECT_NO_THROW(h->call(kGetScale, {}));
+                continue;
+            }
+            const std::string expected = std::string("GetScale: the driver ran ") + c.lacking +
+                                         ", which an 8086 lacks, at " + hex4(h->loadSegment()) + ":" +
+                                         hex4(u16(kRoutine + c.at));
+            try {
+                h->call(kGetScale, {});
+                ADD_FAILURE() << "the call succeeded";
+            } catch (const host::HostError& e) {
+                EXPECT_EQ(e.what(), expected);
+            }
+        }
     }
 }
 
