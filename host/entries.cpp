@@ -38,7 +38,8 @@ constexpr Param kOpenParams[] = {
     {Arg::OutWord, "bufSegOut", "out u16", "receives the WorkBuffer's segment"},
     {W, "maxScale", "u16", "the largest scale SetScale will be given; sizes the ScaleTable"},
     {Arg::OutByte, "errOut", "out u8",
-     "receives the error byte: 0 success, 8 no memory for the ScaleTable, else the DOS error"},
+     "receives the error byte: 0 success, 8 no memory for the ScaleTable, 134 (86h) a processor older than the "
+     "386 (the DOS image), else the DOS error"},
 };
 constexpr Param kCorners = {W, "x1 y1 x2 y2", "i16",
                             "two opposite corners, x1 <= x2 and y1 <= y2 (reversed draws nothing)"};
