@@ -79,16 +79,6 @@ std::string readStandardInput() {
     return text;
 }
 
-// 1234567 as "1 234 567".
-std::string grouped(std::uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
-}
-
 // The state of one run: the host is made at the load, from the directives
 // seen before it.
 class Session {
@@ -244,7 +234,7 @@ private:
         CallResult result = h.call(c.slot, prepared.words, prepared.cells);
         if (options_.countInstructions)
             err_ << where.file << ":" << where.line << ": " << entry.name << ": "
-                 << grouped(h.backend().instructionsExecuted() - before) << " x86 instructions\n";
+                 << h.backend().instructionsExecuted() - before << " x86 instructions\n";
         std::vector<OutValue> outs;
         for (const Cell& cell : prepared.cells) outs.push_back(readCell(h, cell));
         const std::string line = resultLine(c.slot, result, outs);
@@ -292,10 +282,12 @@ constexpr const char* kOutOfMemory =
 
 // Runs every step; returns the exit status.
 int runSteps(Session& session, std::string_view name, const std::vector<ScriptStep>& steps,
-             std::ostream& err) {
-    for (const ScriptStep& s : steps) {
+             const RunOptions& options, std::ostream& err) {
+    for (std::size_t done = 0; done < steps.size(); ++done) {
+        const ScriptStep& s = steps[done];
         try {
             session.step(s);
+            if (options.progress) options.progress(done + 1, steps.size());
         } catch (const std::bad_alloc&) {
             session.showDosText();
             err << name << ":" << s.line << ": " << kOutOfMemory << '\n';
@@ -343,7 +335,7 @@ int runScriptOf(std::string_view name, std::string_view text, const RunOptions& 
             return kExitBadScript;
         }
         Session session(name, options, std::move(backend), std::move(files), out, err);
-        int status = runSteps(session, name, steps, err);
+        int status = runSteps(session, name, steps, options, err);
         if (status == kExitOk && session.wantsOutput()) status = session.finish();
         if (status == kExitOk && !out.flush()) {
             err << "gmhost: cannot write standard output: " << std::strerror(errno) << '\n';

@@ -64,6 +64,9 @@ struct RunOptions {
     // After each call, "FILE:LINE: NAME: N x86 instructions" on standard
     // error: what the DOS image ran for it (the DOS back end only).
     bool countInstructions = false;
+    // Called after each step of the script with the steps done and their
+    // number (gmhost's progress on a terminal).
+    std::function<void(std::size_t done, std::size_t total)> progress;
     // Files the caller makes from the frames (gmhost's --gif).
     std::vector<FrameOutput> frameOutputs;
     // When set, makes the back end in place of the choice above (nullptr and

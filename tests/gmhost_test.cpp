@@ -6,7 +6,10 @@
 #include <png.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -146,7 +149,8 @@ ToolRun invoke(const Invocation& c, const std::vector<std::string>& extra, std::
         for (std::size_t at; (at = a.find("{FILE}")) != std::string::npos;)
             a.replace(at, 6, freshPath("out" + std::to_string(++files) + ".bin"));
     }
-    args.insert(args.end(), extra.begin(), extra.end());
+    // After the command's name, before the options end (--).
+    args.insert(args.begin() + (args.empty() ? 0 : 1), extra.begin(), extra.end());
     return gmhost(args, c.script, {"", c.stdoutTo ? c.stdoutTo : "", RLIM_INFINITY});
 }
 
@@ -173,6 +177,7 @@ const Invocation kWithoutDriver[] = {
     {"RunHelp", {"run", "--help"}, "", 0, contains("--frames DIR"), exact("")},
     {"EntriesHelp", {"entries", "-h"}, "", 0, contains("--markdown"), exact("")},
     {"Version", {"--version"}, "", 0, matches("gmhost [^ ]+ \\(gmdrv, back ends native and dos\\)\n"), exact("")},
+    {"ShortVersion", {"-V"}, "", 0, matches("gmhost [^ ]+ \\(gmdrv, back ends native and dos\\)\n"), exact("")},
     {"EntriesNamed", {"entries", "Oval", "51"}, "", 0,
      contains("21  Oval x y rx ry filled\n    draws a circle or a stadium"), exact("")},
     {"EntriesMarkdown", {"entries", "--markdown"}, "", 0, contains("| 28 | `Line` | `x1 y1` i16: the start<br>`x2 y2` i16:"),
@@ -188,6 +193,30 @@ const Invocation kWithoutDriver[] = {
     {"EmptyValue", {"run", "{SCRIPT}", "--png="}, "", 2, exact(""), contains("--png needs a file name")},
     {"UnknownOption", {"run", "{SCRIPT}", "--jpeg", "x"}, "", 2, exact(""), contains("unknown option '--jpeg'")},
     {"UnknownOptionEquals", {"run", "{SCRIPT}", "--jpeg=x"}, "", 2, exact(""), contains("unknown option '--jpeg'")},
+    // An unknown option is named as unknown, value or not, with the nearest
+    // known one, and every error names the command's own help.
+    {"UnknownOptionLast", {"run", "{SCRIPT}", "--svg"}, "", 2, exact(""),
+     exact("gmhost: unknown option '--svg' for run: did you mean --png?\nsee gmhost run --help for the usage\n")},
+    {"MisspeltOption", {"run", "{SCRIPT}", "--pgn", "x.png"}, "", 2, exact(""),
+     contains("unknown option '--pgn' for run: did you mean --png?\n")},
+    {"MisspeltOptionEquals", {"run", "{SCRIPT}", "--backnd=dos"}, "", 2, exact(""),
+     contains("unknown option '--backnd' for run: did you mean --backend?\n")},
+    {"DoubledShortOption", {"run", "{SCRIPT}", "-qq"}, "", 2, exact(""),
+     contains("unknown option '-qq' for run: did you mean -q?\n")},
+    {"VersionUnderRun", {"run", "--version"}, "", 2, exact(""),
+     contains("unknown option '--version' for run; gmhost --version shows the version\n")},
+    {"FarFromAnyOption", {"run", "{SCRIPT}", "--colour"}, "", 2, exact(""),
+     exact("gmhost: unknown option '--colour' for run\nsee gmhost run --help for the usage\n")},
+    {"ErrorNamesEntriesHelp", {"entries", "--all"}, "", 2, exact(""),
+     exact("gmhost: unknown option '--all' for entries\nsee gmhost entries --help for the usage\n")},
+    {"ErrorNamesGmhostHelp", {"draw"}, "", 2, exact(""), contains("\nsee gmhost --help for the usage\n")},
+    {"DashDashEndsTheOptions", {"run", "--", "--weird.calls"}, "", 2, exact(""), contains("--weird.calls")},
+    {"GifDelayNotANumber", {"run", "{SCRIPT}", "--gif", "{FILE}", "--gif-delay", "fast"}, "", 2, exact(""),
+     contains("--gif-delay is hundredths of a second, 0 to 65535, not 'fast'")},
+    {"GifDelayWithoutGif", {"run", "{SCRIPT}", "--gif-delay=5"}, "", 2, exact(""),
+     contains("--gif-delay sets the delay of --gif's frames: give --gif with it")},
+    {"CompileTakesTwoFiles", {"compile", "{SCRIPT}"}, "", 2, exact(""),
+     contains("compile takes a SCRIPT and an OUT file (- for standard input and output)\nsee gmhost compile --help")},
     {"QuietWithValue", {"run", "{SCRIPT}", "--quiet=yes"}, "", 2, exact(""), contains("--quiet takes no value")},
     {"BadBackend", {"run", "{SCRIPT}", "--backend", "vax"}, "", 2, exact(""),
      contains("--backend is native or dos, not 'vax'")},
@@ -226,6 +255,10 @@ INSTANTIATE_TEST_SUITE_P(Invocations, GmhostWithoutDriver, testing::ValuesIn(kWi
 const Invocation kRuns[] = {
     {"ResultLines", {"run", "{SCRIPT}"}, kScales, 0, matches(kScaleLines), exact("")},
     {"ScriptFromStandardInput", {"run", "-"}, kScales, 0, matches(kScaleLines), exact("")},
+    {"ScriptAfterDashDash", {"run", "--quiet", "--", "{SCRIPT}"}, kScales, 0, exact(""), exact("")},
+    // Progress shows on a terminal only (GmhostFiles.OnATerminal).
+    {"LongRunSilentWithoutATerminal", {"run", "{SCRIPT}", "--gif", "{FILE}"}, kScales, 0,
+     matches(kScaleLines), exact("")},
     {"Quiet", {"run", "{SCRIPT}", "--quiet"}, kScales, 0, exact(""), exact("")},
     {"OptionWithEquals", {"run", "{SCRIPT}", "--pbm={FILE}", "--trace={FILE}"}, kScales, 0, matches(kScaleLines), exact("")},
     {"PictureToStandardOutput", {"run", "{SCRIPT}", "--pbm", "-"}, kScales, 0, contains("P4\n720 696\n"),
@@ -478,6 +511,20 @@ TEST_P(GmhostFiles, FramesAndGifShowTheScreenAfterEveryDrawingCall) {
     EXPECT_EQ(delays, (std::vector<int>{10, 10, 10, 200})) << "the last frame stays longest";
 }
 
+TEST_P(GmhostFiles, GifDelaySetsEveryFrameButTheLast) {
+    const std::string text = "OpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 0 0 719 695\nFillRect 0 0 9 9\n";
+    for (const auto& [delay, want] : {std::pair<std::string, std::vector<int>>{"37", {37, 37, 200}},
+                                      {"0", {0, 0, 200}},
+                                      {"500", {500, 500, 500}}}) {
+        const std::string gif = freshPath("delay.gif");
+        const ToolRun r = run({"run", "-", "--quiet", "--gif", gif, "--gif-delay", delay}, text);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<int> delays;
+        decodeGif(gif, &delays);
+        EXPECT_EQ(delays, want) << "--gif-delay " << delay;
+    }
+}
+
 TEST_P(GmhostFiles, GifOnStandardOutput) {
     const std::string gif = freshPath("file.gif");
     const std::string text = "OpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 0 0 719 695\n";
@@ -630,6 +677,98 @@ INSTANTIATE_TEST_SUITE_P(Outputs, GmhostDisk, onEachBackend(kDiskCases), caseOnB
 
 GM_ON_EACH_BACKEND(GmhostFiles);
 
+// gmhost with standard output and standard error on a terminal (a pseudo-
+// terminal), standard input /dev/null: its status, and what the terminal
+// showed in out.
+ToolRun onTerminal(const std::vector<std::string>& args) {
+    ToolRun r;
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return r;
+    }
+    std::vector<std::string> words = {GM_GMHOST};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int none = open("/dev/null", O_RDONLY);
+        dup2(none, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+        close(master);
+        close(slave);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(slave);
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) r.out.append(buffer, std::size_t(n));
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(master);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// On a terminal: the bytes of a picture are refused with a hint, a long run
+// shows how far it is (and clears the line at the end), a short one shows
+// nothing but its result lines.
+TEST_P(GmhostFiles, OnATerminal) {
+    const std::string backend = GetParam();
+    const std::string shortScript = script("short.calls", kScales);
+    std::string many = "OpenDisplay out 1 out\nSetWindow 0 0 719 695\n";
+    for (int i = 0; i < 2500; ++i) many += "Line 0 0 " + std::to_string(i % 720) + " 695\n";
+    const std::string manyCalls = script("many.calls", many);
+    const std::string gif = freshPath("t.gif");
+    struct {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string shows;  // "" for none of the progress line
+        bool progress;
+    } const cases[] = {
+        {"png", {"run", shortScript, "--png", "-"}, 2,
+         "gmhost: --png - would write the file's bytes to the terminal: redirect standard output (--png - > FILE, "
+         "or | another program) or give a file name",
+         false},
+        {"gif", {"run", shortScript, "--gif=-"}, 2, "gmhost: --gif - would write the file's bytes", false},
+        {"compile", {"compile", shortScript, "-"}, 2, "would write the call list's bytes to the terminal", false},
+        {"short", {"run", shortScript}, 0, "SetScale ax=3", false},
+        {"frames", {"run", shortScript, "--quiet", "--gif", gif}, 0, "gmhost: 3 of 3 lines run\r\033[K", true},
+        {"many calls", {"run", manyCalls, "--quiet"}, 0, "gmhost: 2502 of 2502 lines run\r\033[K", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        if (args[0] == "run") args.insert(args.end(), {"--backend", backend});
+        const ToolRun r = onTerminal(args);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        EXPECT_NE(r.out.find(c.shows), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(" lines run") != std::string::npos, c.progress) << r.out;
+    }
+}
+
+// compile reads the script from standard input and writes the list to
+// standard output for -, the same bytes as from and to files.
+TEST(GmhostCompile, DashIsStandardInputAndOutput) {
+    const std::string path = script("c.calls", kScales), list = freshPath("c.cal"), fromInput = freshPath("in.cal");
+    ASSERT_EQ(gmhost({"compile", path, list}).status, 0);
+    const std::string bytes = host::readFile(list);
+    EXPECT_FALSE(bytes.empty());
+    const ToolRun toOutput = gmhost({"compile", path, "-"});
+    EXPECT_EQ(toOutput.status, 0) << toOutput.err;
+    EXPECT_TRUE(toOutput.out == bytes);
+    const ToolRun both = gmhost({"compile", "-", "-"}, kScales);
+    EXPECT_EQ(both.status, 0) << both.err;
+    EXPECT_EQ(both.out.size(), bytes.size()) << "the same list, the script's name aside";
+    const ToolRun bad = gmhost({"compile", "-", fromInput}, "Line 1 2 3\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "<stdin>:1: Line takes x1 y1 x2 y2; 3 given\n");
+}
+
 // The instructions the DOS image runs for each call, where it is built.
 TEST(GmhostInstructions, OneLinePerCallOnStandardError) {
     const std::vector<std::string> backends = testing_support::backendNames();
@@ -645,14 +784,13 @@ TEST(GmhostInstructions, OneLinePerCallOnStandardError) {
     std::vector<unsigned long> counts;
     for (std::size_t i = 0; i < got.size(); ++i) {
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(got[i], m, std::regex("(.*):([0-9]+): ([A-Za-z]+): ([0-9 ]+) x86 instructions")))
+        // Plain digits, which awk and the like add up.
+        ASSERT_TRUE(std::regex_match(got[i], m, std::regex("(.*):([0-9]+): ([A-Za-z]+): ([0-9]+) x86 instructions")))
             << got[i];
         EXPECT_EQ(m[1], path);
         EXPECT_EQ(m[2], std::to_string(i + 1));
         EXPECT_EQ(m[3], names[i]);
-        std::string digits = m[4];
-        digits.erase(std::remove(digits.begin(), digits.end(), ' '), digits.end());
-        counts.push_back(std::stoul(digits));
+        counts.push_back(std::stoul(m[4]));
     }
     EXPECT_GT(counts[2], 0u);
     EXPECT_GT(counts[3], counts[2] + 720) << "a 720-pixel diagonal costs more than one pixel";

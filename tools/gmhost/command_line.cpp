@@ -1,7 +1,9 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include "host/entries.h"
 
@@ -13,9 +15,12 @@ namespace gmhost {
 
 namespace {
 
-Command bad(std::string what) {
+// A bad command line; helpFor names the command whose --help tells more
+// ("" for gmhost itself).
+Command bad(std::string what, std::string helpFor = "") {
     Command c;
     c.error = std::move(what);
+    c.helpFor = std::move(helpFor);
     return c;
 }
 
@@ -71,7 +76,7 @@ Command parseEntries(const std::vector<std::string>& args) {
             c.markdown = true;
             continue;
         }
-        if (a.starts_with("-")) return bad("unknown option '" + a + "' for entries");
+        if (a.starts_with("-")) return bad("unknown option '" + a + "' for entries", "entries");
         // A name in another case counts too (oval, setwindow).
         const std::optional<unsigned> slot = host::findEntryAnyCase(a);
         if (slot) {
@@ -81,70 +86,133 @@ Command parseEntries(const std::vector<std::string>& args) {
         if (!a.empty() && a.size() <= 2 && a.find_first_not_of("0123456789") == std::string::npos) {
             const unsigned number = unsigned(std::stoul(a));
             if (number >= host::kEntryCount)
-                return bad("slot " + a + " does not exist: slots are 0 to " + std::to_string(host::kEntryCount - 1));
+                return bad("slot " + a + " does not exist: slots are 0 to " + std::to_string(host::kEntryCount - 1),
+                           "entries");
             c.slots.push_back(number);
             continue;
         }
-        return bad("unknown entry '" + a + "'" + suggestion(a));
+        return bad("unknown entry '" + a + "'" + suggestion(a), "entries");
     }
-    if (c.markdown && !c.slots.empty()) return bad("--markdown prints the whole table; give no entry names with it");
+    if (c.markdown && !c.slots.empty())
+        return bad("--markdown prints the whole table; give no entry names with it", "entries");
     return c;
 }
 
+// The options of gmhost run, and whether each takes a value.
+struct RunFlag {
+    std::string_view name;
+    bool takesValue;
+};
+constexpr RunFlag kRunFlags[] = {
+    {"--png", true},     {"--pbm", true},       {"--vram", true},  {"--workbuf", true},
+    {"--trace", true},   {"--frames", true},    {"--gif", true},   {"--gif-delay", true},
+    {"--backend", true}, {"--quiet", false},    {"-q", false},     {"--instructions", false},
+    {"--help", false},   {"-h", false},
+};
+
+// Edits (insertions, deletions, changes) from a to b.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// "unknown option '--pgn' for run: did you mean --png?", or what the flag
+// is elsewhere.
+std::string unknownRunOption(const std::string& flag) {
+    std::string text = "unknown option '" + flag + "' for run";
+    if (flag == "--version" || flag == "-V") return text + "; gmhost --version shows the version";
+    std::string_view best;
+    std::size_t bestDistance = 3;  // at most two edits away
+    for (const RunFlag& f : kRunFlags) {
+        const std::size_t d = editDistance(flag, f.name);
+        if (d < bestDistance && d < f.name.size()) {
+            best = f.name;
+            bestDistance = d;
+        }
+    }
+    if (!best.empty()) text.append(": did you mean ").append(best).append("?");
+    return text;
+}
+
 Command parseRun(const std::vector<std::string>& args) {
+    const auto fail = [](std::string what) { return bad(std::move(what), "run"); };
     Command c = only(Command::Kind::Run);
-    bool backendGiven = false;
+    bool backendGiven = false, delayGiven = false, optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (isHelp(a)) return only(Command::Kind::RunHelp);
-        if (a == "-" || !a.starts_with("-")) {
-            if (!c.script.empty())
-                return bad("more than one script given ('" + c.script + "' and '" + a + "')");
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || a == "-" || !a.starts_with("-")) {
+            if (!c.script.empty()) return fail("more than one script given ('" + c.script + "' and '" + a + "')");
             c.script = a;
             continue;
         }
+        if (isHelp(a)) return only(Command::Kind::RunHelp);
         const Option option = splitOption(a);
-        if (option.flag == "--quiet" || option.flag == "-q") {
-            if (option.inlineValue) return bad("--quiet takes no value");
-            c.options.quiet = true;
-            continue;
-        }
-        if (option.flag == "--instructions") {
-            if (option.inlineValue) return bad("--instructions takes no value");
-            c.options.countInstructions = true;
+        const RunFlag* flag = nullptr;
+        for (const RunFlag& f : kRunFlags)
+            if (option.flag == f.name) flag = &f;
+        if (!flag) return fail(unknownRunOption(option.flag));
+        if (!flag->takesValue) {
+            if (option.inlineValue) return fail(std::string(flag->name) + " takes no value");
+            if (flag->name == "--instructions")
+                c.options.countInstructions = true;
+            else
+                c.options.quiet = true;
             continue;
         }
         std::string value;
         if (option.inlineValue) {
             value = *option.inlineValue;
         } else {
-            if (i + 1 == args.size()) return bad(option.flag + " needs a value");
+            if (i + 1 == args.size()) return fail(option.flag + " needs a value");
             value = args[++i];
         }
         if (option.flag == "--backend") {
-            if (backendGiven) return bad("--backend given twice");
+            if (backendGiven) return fail("--backend given twice");
             backendGiven = true;
             if (value == "native")
                 c.options.backend = host::BackendChoice::Native;
             else if (value == "dos")
                 c.options.backend = host::BackendChoice::Dos;
             else
-                return bad("--backend is native or dos, not '" + value + "'");
+                return fail("--backend is native or dos, not '" + value + "'");
+            continue;
+        }
+        if (option.flag == "--gif-delay") {
+            if (delayGiven) return fail("--gif-delay given twice");
+            delayGiven = true;
+            if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoul(value) > 65535)
+                return fail("--gif-delay is hundredths of a second, 0 to 65535, not '" + value + "'");
+            c.gifDelay = unsigned(std::stoul(value));
             continue;
         }
         std::string* path = option.flag == "--gif" ? &c.gif : nullptr;
         for (const FileOption& o : kFileOptions)
             if (option.flag == o.flag) path = &(c.options.outputs.*(o.path));
-        if (!path) return bad("unknown option '" + option.flag + "'");
-        if (!path->empty()) return bad(option.flag + " given twice");
-        if (value.empty()) return bad(option.flag + " needs a file name");
+        if (!path->empty()) return fail(option.flag + " given twice");
+        if (value.empty()) return fail(option.flag + " needs a file name");
         if (option.flag == "--frames" && value == "-")
-            return bad("--frames needs a directory; - (standard output) takes one file only");
+            return fail("--frames needs a directory; - (standard output) takes one file only");
         *path = value;
     }
-    if (c.script.empty()) return bad("run needs a SCRIPT (a file, or - for standard input)");
+    if (c.script.empty()) return fail("run needs a SCRIPT (a file, or - for standard input)");
     if (c.options.countInstructions && c.options.backend != host::BackendChoice::Dos)
-        return bad("--instructions counts the DOS image's instructions: give --backend dos with it");
+        return fail("--instructions counts the DOS image's instructions: give --backend dos with it");
+    if (delayGiven && c.gif.empty()) return fail("--gif-delay sets the delay of --gif's frames: give --gif with it");
     return c;
 }
 
@@ -153,7 +221,7 @@ Command parseRun(const std::vector<std::string>& args) {
 Command parseCommandLine(const std::vector<std::string>& args) {
     if (args.empty()) return bad("no command given");
     if (isHelp(args[0]) || args[0] == "help") return only(Command::Kind::Help);
-    if (args[0] == "--version") return only(Command::Kind::Version);
+    if (args[0] == "--version" || args[0] == "-V") return only(Command::Kind::Version);
     if (args[0] == "run") return parseRun(args);
     if (args[0] == "entries") return parseEntries(args);
     return bad("unknown command '" + args[0] + "'; the commands are run, entries and compile");
@@ -183,7 +251,8 @@ std::string toolUsage() {
 std::string runUsage() {
     return "usage: gmhost run SCRIPT [--png FILE] [--pbm FILE] [--vram FILE] [--workbuf FILE]\n"
            "                         [--trace FILE] [--frames DIR] [--gif FILE]\n"
-           "                         [--backend native|dos] [--quiet] [--instructions]\n"
+           "                         [--gif-delay CS] [--backend native|dos] [--quiet]\n"
+           "                         [--instructions] [--]\n"
            "\n"
            "Loads the driver and runs SCRIPT (- reads it from standard input), one call\n"
            "per line. The whole script and every output path are checked before the\n"
@@ -191,7 +260,8 @@ std::string runUsage() {
            "through DOS, warnings and messages go to standard error. The files are\n"
            "put in place after the last call, and only when the whole script ran; no\n"
            "output may be the script or another output's file. Options take their\n"
-           "value as --png FILE or --png=FILE.\n"
+           "value as --png FILE or --png=FILE; -- ends them. On a terminal, a long run\n"
+           "shows how far it is on standard error.\n"
            "\n"
            "  --png FILE       the screen (720x696, lit pixels black on white) as 1-bit PNG\n"
            "  --pbm FILE       the screen as binary PBM (P4)\n"
@@ -204,6 +274,7 @@ std::string runUsage() {
            "                   DIR/frame-0001.png, ... (more digits past 9999 frames)\n"
            "                   and DIR/frames.txt (FILE LINE ENTRY)\n"
            "  --gif FILE       the same frames as an animated GIF\n"
+           "  --gif-delay CS   each GIF frame CS hundredths of a second (default 10)\n"
            "  --backend B      native (the default) or dos (the DOS image)\n"
            "  --quiet, -q      no result lines and no warnings\n"
            "  --instructions   with --backend dos: after each call, the x86 instructions\n"

@@ -15,7 +15,9 @@ struct Command {
     std::string gif;              // Run: the animated GIF to write, or ""
     std::vector<unsigned> slots;  // Entries: the entries asked for (all when empty)
     bool markdown = false;        // Entries: as the Markdown table of docs/entries.md
+    unsigned gifDelay = 10;       // Run: hundredths of a second between the GIF's frames
     std::string error;            // Bad: what was wrong
+    std::string helpFor;          // Bad: the command whose --help tells more ("": gmhost's own)
 };
 
 Command parseCommandLine(const std::vector<std::string>& args);

@@ -8,7 +8,6 @@ namespace gmhost {
 
 namespace {
 
-constexpr int kFrameDelay = 10;  // hundredths of a second
 constexpr int kLastDelay = 200;  // the finished picture stays a while before the loop starts again
 // Colour indices: 0 white, 1 black, 2 (transparent in every frame after the
 // first) a pixel the frame leaves as it was.
@@ -65,7 +64,7 @@ void GifWriter::start(unsigned width, unsigned height, host::OutputFile& to) {
 }
 
 void GifWriter::put(const Patch& p, bool last) {
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, last ? kLastDelay : kFrameDelay,
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, last ? std::max(kLastDelay, int(frameDelay_)) : int(frameDelay_),
                                  first_ ? NO_TRANSPARENT_COLOR : int(kUnchanged)};
     first_ = false;
     GifByteType extension[4];

@@ -18,7 +18,9 @@ namespace gmhost {
 
 class GifWriter {
 public:
-    GifWriter() = default;
+    // frameDelay: hundredths of a second each frame stays (the last one
+    // longer).
+    explicit GifWriter(unsigned frameDelay = 10) : frameDelay_(frameDelay) {}
     ~GifWriter();
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
@@ -40,6 +42,7 @@ private:
     void check(int status, const char* what);
     static int write(GifFileType* gif, const unsigned char* bytes, int length);
 
+    unsigned frameDelay_;
     GifFileType* gif_ = nullptr;
     host::OutputFile* to_ = nullptr;
     std::exception_ptr failure_;  // what the file threw while giflib wrote to it

@@ -40,9 +40,37 @@ void takeStandardOutputPaths(gmhost::Command& command) {
     }
 }
 
+// A file of bytes on standard output that is a terminal would fill it with
+// noise: the option that asks for it, or "".
+std::string binaryToTerminal(const gmhost::Command& command) {
+    if (!isatty(STDOUT_FILENO)) return "";
+    const host::OutputPaths& o = command.options.outputs;
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--png", &o.png}, {"--pbm", &o.pbm}, {"--vram", &o.vram}, {"--workbuf", &o.workbuf}, {"--gif", &command.gif}};
+    for (const auto& [flag, path] : files)
+        if (*path == host::kStandardStream) return flag;
+    return "";
+}
+
+// On a terminal, a long run (frames to write, or many calls) shows how far
+// it is on standard error, on one line, the cursor left at its start so that
+// a message overwrites it; the line is cleared at the end.
+void showProgress(gmhost::Command& command) {
+    if (!isatty(STDERR_FILENO)) return;
+    const bool frames = !command.gif.empty() || !command.options.outputs.frames.empty();
+    command.options.progress = [frames](std::size_t done, std::size_t total) {
+        constexpr std::size_t kManyCalls = 2000;
+        if (!frames && total < kManyCalls) return;
+        const std::size_t step = total < 100 ? 1 : total / 100;
+        if (done % step != 0 && done != total) return;
+        std::cerr << "gmhost: " << done << " of " << total << " lines run\r" << std::flush;
+        if (done == total) std::cerr << "\033[K" << std::flush;
+    };
+}
+
 // Runs the script; with --gif, encodes each frame into the GIF as it comes.
 int run(gmhost::Command& command) {
-    gmhost::GifWriter gif;
+    gmhost::GifWriter gif(command.gifDelay);
     if (!command.gif.empty())
         command.options.frameOutputs.push_back(
             {"--gif", command.gif, [&gif](const host::Frame& f, host::OutputFile& to) { gif.add(f.screen, to); },
@@ -85,11 +113,18 @@ int dispatch(int argc, char** argv) {
         return print(command.markdown ? host::entryTableMarkdown() : host::entryReference(command.slots));
     case gmhost::Command::Kind::Bad:
         std::cerr << "gmhost: " << command.error << "\n"
-                  << "see gmhost --help for the usage\n";
+                  << "see gmhost " << (command.helpFor.empty() ? "" : command.helpFor + " ") << "--help for the usage\n";
         return host::kExitBadScript;
     case gmhost::Command::Kind::Run: break;
     }
+    if (const std::string flag = binaryToTerminal(command); !flag.empty()) {
+        std::cerr << "gmhost: " << flag << " - would write the file's bytes to the terminal: redirect standard "
+                  << "output (" << flag << " - > FILE, or | another program) or give a file name\n"
+                  << "see gmhost run --help for the usage\n";
+        return host::kExitBadScript;
+    }
     takeStandardOutputPaths(command);
+    showProgress(command);
     return run(command);
 }
 
