@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "host/host.h"
@@ -19,6 +20,7 @@
 #include "host/picture.h"
 #include "host/result_line.h"
 #include "host/script.h"
+#include "host/script_warnings.h"
 
 namespace host {
 
@@ -78,6 +80,11 @@ std::string readStandardInput() {
     if (std::cin.bad()) throw FileError("cannot read the script from standard input");
     return text;
 }
+
+// A warning that --strict makes the end of the run.
+struct StrictStop : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // The state of one run: the host is made at the load, from the directives
 // seen before it.
@@ -209,14 +216,20 @@ private:
         if (c.slot == kSetWindowSlot) windowSet_ = true;
         if (c.slot == kPushStateSlot) pushedWindowSet_ = windowSet_;
         if (c.slot == kPopStateSlot) windowSet_ = pushedWindowSet_;
-        if (windowSet_ || windowWarned_ || entry.screen != Screen::World || options_.quiet) return;
+        if (windowSet_ || windowWarned_ || entry.screen != Screen::World) return;
         const bool onlyHides = c.slot == kPlaceCursorSlot && (c.args[0].value & 0xFF) == 0;
         if (onlyHides) return;
         windowWarned_ = true;
-        err_ << where.file << ":" << where.line << ": warning: " << entry.name
-             << " draws while the window is 0 0 0 0, the one it starts with (no SetWindow in force), so it"
-                " covers one pixel at most; give SetWindow 0 0 719 695 first for the whole screen (--quiet hides"
-                " this)\n";
+        warn(where, std::string(entry.name) +
+                        " draws while the window is 0 0 0 0, the one it starts with (no SetWindow in force), so it"
+                        " covers one pixel at most; give SetWindow 0 0 719 695 first for the whole screen");
+    }
+
+    // A warning on standard error, or with --strict the end of the run.
+    void warn(SourcePos where, const std::string& text) {
+        if (options_.strict) throw StrictStop(text + " (an error with --strict)");
+        if (options_.quiet) return;
+        err_ << where.file << ":" << where.line << ": warning: " << text << " (--quiet hides this)\n";
     }
 
     void call(const ScriptCall& c, SourcePos where) {
@@ -227,6 +240,7 @@ private:
             showDosText();
         }
         warnOfWindow(c, where);
+        for (const std::string& w : warnings_.before(c)) warn(where, w);
         const EntryInfo& entry = kEntries[c.slot];
         mark(where.line, entry.name);
         PreparedCall prepared = prepare(h, c);
@@ -237,6 +251,7 @@ private:
                  << h.backend().instructionsExecuted() - before << " x86 instructions\n";
         std::vector<OutValue> outs;
         for (const Cell& cell : prepared.cells) outs.push_back(readCell(h, cell));
+        warnings_.after(c, where.line, outs);
         const std::string line = resultLine(c.slot, result, outs);
         if (!line.empty() && !options_.quiet) results_ << line << '\n';
         checkResults();
@@ -268,6 +283,7 @@ private:
     HostConfig config_;
     std::size_t dosShown_ = 0;
     bool windowSet_ = false, pushedWindowSet_ = false, windowWarned_ = false;
+    ScriptWarnings warnings_;
 };
 
 std::unique_ptr<Backend> chooseBackend(const RunOptions& options, std::string& why) {
@@ -292,6 +308,10 @@ int runSteps(Session& session, std::string_view name, const std::vector<ScriptSt
             session.showDosText();
             err << name << ":" << s.line << ": " << kOutOfMemory << '\n';
             return kExitFailed;
+        } catch (const StrictStop& e) {
+            session.showDosText();
+            err << name << ":" << s.line << ": " << e.what() << '\n';
+            return kExitBadScript;
         } catch (const std::exception& e) {
             session.showDosText();
             err << name << ":" << s.line << ": " << e.what() << '\n';

@@ -61,6 +61,8 @@ struct RunOptions {
     OutputPaths outputs;
     BackendChoice backend = BackendChoice::Native;
     bool quiet = false;  // no result lines, no warnings
+    // A warning (a plausibly wrong line) stops the run with exit status 2.
+    bool strict = false;
     // After each call, "FILE:LINE: NAME: N x86 instructions" on standard
     // error: what the DOS image ran for it (the DOS back end only).
     bool countInstructions = false;

@@ -160,6 +160,9 @@ std::string repeated(const std::string& text, int times) {
     return out;
 }
 
+// A window, then plausibly wrong calls: each is warned of on its own line.
+const std::string kWindowed = "OpenDisplay out 1 out\nSetWindow 0 0 719 695\n";
+const std::string kQuietHides = " (--quiet hides this)\n";
 const std::string kScales = "OpenDisplay out 1 out\nSetScale 3\nGetScale\n";
 const std::string kScaleLines = "OpenDisplay ax=0 out1=[0-9]+ out2=0\nSetScale ax=3\nGetScale ax=3\n";
 const std::string kUnwindowed = "OpenDisplay out 1 out\nLine 0 0 9 9\nFillRect 0 0 5 5\n";
@@ -288,6 +291,49 @@ const Invocation kRuns[] = {
      matches("OpenDisplay ax=0 [^\n]*\n"), exact("")},
     {"NoWarningWithoutDrawing", {"run", "{SCRIPT}"}, "OpenDisplay out 1 out\nMoveTo 5 5\nPlaceCursor 0 5 5\n", 0,
      matches("OpenDisplay ax=0 [^\n]*\n"), exact("")},
+    // Lines the driver takes that are plausibly wrong: warned of once each,
+    // with the line's number; --quiet hides them, --strict stops there.
+    {"ShortBitmapWarned", {"run", "{SCRIPT}"}, kWindowed + "PutBitmap [FF] 64 8 10 10 0 0 0\n", 0,
+     matches("OpenDisplay ax=0 [^\n]*\n"),
+     exact("{SCRIPT}:3: warning: PutBitmap reads 512 bytes (64 rows of 8 bytes) where 1 is given; the rest comes "
+           "from the host memory beyond them" + kQuietHides)},
+    {"ShortTurnedBitmapWarned", {"run", "{SCRIPT}"}, kWindowed + "PutBitmap [FF 00] 16 1 10 10 15 7 1\n", 0,
+     matches("OpenDisplay ax=0 [^\n]*\n"),
+     contains("{SCRIPT}:3: warning: PutBitmap reads 16 bytes (its source of 16 x 8 pixels, 8 rows of 2 bytes) "
+              "where 2 are given")},
+    {"WholeBitmapNotWarned", {"run", "{SCRIPT}"}, kWindowed + "PutBitmap [FF 81 FF] 3 1 10 10 0 0 0\n", 0,
+     matches("OpenDisplay ax=0 [^\n]*\n"), exact("")},
+    {"ShortPointListWarned", {"run", "{SCRIPT}"}, kWindowed + "PointList 9 {100 100 1 1 2 2}\n", 0,
+     matches("OpenDisplay ax=0 [^\n]*\n"),
+     exact("{SCRIPT}:3: warning: PointList promises 9 records but gives 3, and no 0 0 record ends it before; the "
+           "driver reads the rest from the host memory beyond them" + kQuietHides)},
+    {"PointListEndedEarlyNotWarned", {"run", "{SCRIPT}"}, kWindowed + "PointList 9 {100 100 1 1 0 0}\n", 0,
+     matches("OpenDisplay ax=0 [^\n]*\n"), exact("")},
+    {"Utf8TextWarned", {"run", "{SCRIPT}"}, kWindowed + "GetColor\nTextAt \"caf\xC3\xA9\" 10 10\n", 0,
+     matches("OpenDisplay ax=0 [^\n]*\nGetColor ax=15\n"),
+     exact("{SCRIPT}:4: warning: TextAt's text is UTF-8 beyond ASCII, and the font takes one byte a cell (20h to "
+           "7Eh; bit 7 bars it): the character C3h A9h comes out as 2 cells, 'C' with a bar over it and ')' with a "
+           "bar over it" + kQuietHides)},
+    {"BarredEscapesNotWarned", {"run", "{SCRIPT}"}, kWindowed + "TextAt \"\\xC1\\xC2 \\x7F\" 10 10\n", 0,
+     matches("OpenDisplay ax=0 [^\n]*\n"), exact("")},
+    {"ReversedWindowWarned", {"run", "{SCRIPT}"}, "OpenDisplay out 1 out\nSetWindow 500 600 100 695\n", 0,
+     matches("OpenDisplay ax=0 [^\n]*\n"),
+     exact("{SCRIPT}:2: warning: SetWindow's corners are reversed (xMin 500 > xMax 100): such a window holds no "
+           "point, so every figure is clipped away; give the minimum corner first" + kQuietHides)},
+    {"DrawingAfterAFailedOpenWarned", {"run", "{SCRIPT}"},
+     "@dosfree 10\nOpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 0 0 9 9\nLine 0 0 9 9\n", 0,
+     exact("OpenDisplay ax=0 out1=0 out2=8\n"),
+     exact("{SCRIPT}:4: warning: Line draws, but the OpenDisplay of line 2 failed with error byte 8; the script goes "
+           "on as if it had opened" + kQuietHides)},
+    {"WarningsQuiet", {"run", "{SCRIPT}", "--quiet"}, kWindowed + "PointList 9 {100 100 1 1 2 2}\n", 0, exact(""),
+     exact("")},
+    {"StrictStopsAtTheWarning", {"run", "{SCRIPT}", "--strict", "--pbm", "{FILE}"},
+     kWindowed + "PointList 9 {100 100 1 1 2 2}\nGetColor\n", 2, matches("OpenDisplay ax=0 [^\n]*\n"),
+     exact("{SCRIPT}:3: PointList promises 9 records but gives 3, and no 0 0 record ends it before; the driver reads "
+           "the rest from the host memory beyond them (an error with --strict)\n")},
+    {"StrictQuietStillStops", {"run", "{SCRIPT}", "--strict", "-q"}, kUnwindowed, 2, exact(""),
+     contains("{SCRIPT}:2: Line draws while the window is 0 0 0 0")},
+    {"StrictWithoutWarningsRuns", {"run", "{SCRIPT}", "--strict"}, kScales, 0, matches(kScaleLines), exact("")},
     {"ByteOrderMarkSkipped", {"run", "{SCRIPT}"}, "\xEF\xBB\xBFGetColor\n", 0, exact("GetColor ax=15\n"), exact("")},
     {"BinaryScriptEscaped", {"run", "-"}, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, 2, exact(""),
      exact("<stdin>:1: unknown entry '\\x89PNG': write the name as the entry table spells it (Line, TextAtZ, "

@@ -107,6 +107,7 @@ constexpr RunFlag kRunFlags[] = {
     {"--png", true},     {"--pbm", true},       {"--vram", true},  {"--workbuf", true},
     {"--trace", true},   {"--frames", true},    {"--gif", true},   {"--gif-delay", true},
     {"--backend", true}, {"--quiet", false},    {"-q", false},     {"--instructions", false},
+    {"--strict", false},
     {"--help", false},   {"-h", false},
 };
 
@@ -169,6 +170,8 @@ Command parseRun(const std::vector<std::string>& args) {
             if (option.inlineValue) return fail(std::string(flag->name) + " takes no value");
             if (flag->name == "--instructions")
                 c.options.countInstructions = true;
+            else if (flag->name == "--strict")
+                c.options.strict = true;
             else
                 c.options.quiet = true;
             continue;
@@ -252,7 +255,7 @@ std::string runUsage() {
     return "usage: gmhost run SCRIPT [--png FILE] [--pbm FILE] [--vram FILE] [--workbuf FILE]\n"
            "                         [--trace FILE] [--frames DIR] [--gif FILE]\n"
            "                         [--gif-delay CS] [--backend native|dos] [--quiet]\n"
-           "                         [--instructions] [--]\n"
+           "                         [--strict] [--instructions] [--]\n"
            "\n"
            "Loads the driver and runs SCRIPT (- reads it from standard input), one call\n"
            "per line. The whole script and every output path are checked before the\n"
@@ -277,6 +280,8 @@ std::string runUsage() {
            "  --gif-delay CS   each GIF frame CS hundredths of a second (default 10)\n"
            "  --backend B      native (the default) or dos (the DOS image)\n"
            "  --quiet, -q      no result lines and no warnings\n"
+           "  --strict         a warning (a line that is plausibly wrong) stops the run\n"
+           "                   with exit status 2\n"
            "  --instructions   with --backend dos: after each call, the x86 instructions\n"
            "                   the DOS image ran for it, on standard error\n"
            "\n"
