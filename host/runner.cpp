@@ -301,6 +301,11 @@ int runSteps(Session& session, std::string_view name, const std::vector<ScriptSt
              const RunOptions& options, std::ostream& err) {
     for (std::size_t done = 0; done < steps.size(); ++done) {
         const ScriptStep& s = steps[done];
+        if (options.interruption && options.interruption->signal) {
+            err << name << ":" << s.line << ": stopped by signal " << options.interruption->signal
+                << " before this line; no file written\n";
+            return kExitFailed;
+        }
         try {
             session.step(s);
             if (options.progress) options.progress(done + 1, steps.size());
@@ -347,6 +352,16 @@ int runScriptOf(std::string_view name, std::string_view text, const RunOptions& 
             err << e.what() << '\n';
             return kExitBadScript;
         }
+        // A signal from here on waits for the files to be removed.
+        struct Holding {
+            Interruption* i;
+            explicit Holding(Interruption* i) : i(i) {
+                if (i) i->holdingFiles = 1;
+            }
+            ~Holding() {
+                if (i) i->holdingFiles = 0;
+            }
+        } holding(options.interruption);
         RunFiles files;
         try {
             files = openOutputs(options, script, out);

@@ -4,6 +4,7 @@
 // and the requested files are put in place after the last call.
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -57,6 +58,16 @@ struct FrameOutput {
     std::function<void(OutputFile&)> finish;
 };
 
+// A signal (Ctrl-C) that stops a run between two calls, so that its files
+// are removed as after any failure: while holdingFiles is set, a signal
+// handler records the signal here and returns in place of ending the
+// program; the run stops before its next line and the caller ends the
+// program with that signal. gmhost's handler works so.
+struct Interruption {
+    volatile std::sig_atomic_t signal = 0;
+    volatile std::sig_atomic_t holdingFiles = 0;
+};
+
 struct RunOptions {
     OutputPaths outputs;
     BackendChoice backend = BackendChoice::Native;
@@ -74,6 +85,7 @@ struct RunOptions {
     // When set, makes the back end in place of the choice above (nullptr and
     // the reason when it cannot).
     std::function<std::unique_ptr<Backend>(std::string& why)> makeBackend;
+    Interruption* interruption = nullptr;
 };
 
 // Runs the script text; name stands for it in messages. Returns the exit status.

@@ -4,6 +4,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <fcntl.h>
@@ -720,6 +721,48 @@ TEST_P(GmhostDisk, FilesStayAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, GmhostDisk, onEachBackend(kDiskCases), caseOnBackend<DiskCase>);
+
+// Ctrl-C in the middle of a run: it stops before its next call, its
+// temporary files and the directory it made are removed, and it ends by the
+// signal.
+TEST_P(GmhostFiles, InterruptedRunLeavesNothing) {
+    const fs::path dir = testing_support::testDir("gmhost_test") / "interrupted";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string script = (dir / "s.calls").string();
+    host::writeFile(script, "OpenDisplay out 1 out\nSetWindow 0 0 719 695\nXorMode\n" +
+                                repeated("FillRect 0 0 719 695\n", 5000));
+    const std::string err = (dir.parent_path() / "interrupted.err").string();
+    const std::vector<std::string> args = {GM_GMHOST, "run", script, "--quiet", "--backend", GetParam(),
+                                           "--png", (dir / "p.png").string(), "--gif", (dir / "g.gif").string(),
+                                           "--frames", (dir / "new/fr").string()};
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    // Once its files are open, so that the signal comes mid-run.
+    bool open = false;
+    for (int i = 0; i < 2000 && !open; ++i) {
+        for (const fs::directory_entry& e : fs::directory_iterator(dir))
+            open = open || e.path().filename().string().starts_with(".p.png.");
+        if (!open) usleep(5000);
+    }
+    kill(child, SIGINT);
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    EXPECT_TRUE(open) << "the run never opened its files";
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGINT) << "status " << raw;
+    EXPECT_TRUE(std::regex_search(host::readFile(err), std::regex(": stopped by signal 2 before this line; no file written\n$")))
+        << host::readFile(err);
+    EXPECT_EQ(filesUnder(dir), (std::map<std::string, std::string>{{"s.calls", host::readFile(script)}}));
+}
 
 GM_ON_EACH_BACKEND(GmhostFiles);
 

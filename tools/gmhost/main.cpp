@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -68,8 +69,24 @@ void showProgress(gmhost::Command& command) {
     };
 }
 
+host::Interruption interruption;
+
+// Ctrl-C (or a SIGTERM, SIGHUP) while a run holds its temporary files stops
+// it before its next call, so that they are removed; otherwise, or a second
+// time, the program ends at once.
+extern "C" void onSignal(int signal) {
+    if (interruption.holdingFiles && !interruption.signal) {
+        interruption.signal = signal;
+        return;
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 // Runs the script; with --gif, encodes each frame into the GIF as it comes.
 int run(gmhost::Command& command) {
+    command.options.interruption = &interruption;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onSignal);
     gmhost::GifWriter gif(command.gifDelay);
     if (!command.gif.empty())
         command.options.frameOutputs.push_back(
@@ -132,7 +149,13 @@ int dispatch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return checkStandardOutput(dispatch(argc, argv));
+        const int status = checkStandardOutput(dispatch(argc, argv));
+        if (const int signal = interruption.signal) {
+            // Ended by it, as the shell expects.
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+        return status;
     } catch (const std::bad_alloc&) {
         std::cerr << "gmhost: out of memory: close other programs or raise the limit on its memory (ulimit -v)\n";
         return host::kExitFailed;
