@@ -1,7 +1,6 @@
 #include "adapter/mode.h"
 
 #include "adapter/frame_buffer.h"
-#include "driver/display.h"
 
 namespace gm {
 
@@ -20,7 +19,7 @@ constexpr u8 kBiosMonochrome = 7;
 
 }  // namespace
 
-void GraphicsMode(Driver& d, FarPtr bufSegOut, ErrorByte& err) {
+void GraphicsMode(Driver& d) {
     BiosVideoMode bios = d.io.biosGetMode();
     d.st.biosMode = bios.mode;
     d.st.biosPage = bios.page;
@@ -32,9 +31,9 @@ void GraphicsMode(Driver& d, FarPtr bufSegOut, ErrorByte& err) {
     d.io.fbFillWords(0, 0x8000, 0);
     d.io.portOut(kPortBank, 0x7F);
     d.io.fbFillWords(0, 0x8000, 0);
-    AllocWorkBuffer(d, bufSegOut, err);
-    if (d.st.workBuf.seg != 0) d.io.portOut(kPortMode, kModeGraphicsOn);
 }
+
+void DisplayOn(Driver& d) { d.io.portOut(kPortMode, kModeGraphicsOn); }
 
 void TextMode(Driver& d) {
     d.io.portOut(kPortMode, kModeGraphicsOff);
@@ -49,7 +48,6 @@ void TextMode(Driver& d) {
     d.io.biosSetMode(d.st.biosMode);
     d.io.biosSetPage(d.st.biosPage);
     d.io.biosSetCursor(d.st.biosPage, 0, 0);
-    FreeWorkBuffer(d);
 }
 
 }  // namespace gm

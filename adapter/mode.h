@@ -40,11 +40,11 @@ inline constexpr CrtcSetting graphicsCRTC = {
 inline constexpr CrtcSetting textCRTC = {
     {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06, 0x19, 0x19, 0x02, 0x0D, 0x0B, 0x0C, 0x00}};
 
-// Graphics on, display memory cleared; the display is switched on only when
-// the WorkBuffer could be had.
-class ErrorByte;
-void GraphicsMode(Driver& d, FarPtr bufSegOut, ErrorByte& err);
-// Back to text, the host's BIOS mode and page restored, the WorkBuffer freed.
+// The adapter programmed for graphics and display memory cleared, the
+// display still off; DisplayOn then shows it.
+void GraphicsMode(Driver& d);
+void DisplayOn(Driver& d);
+// Back to text, the host's BIOS mode and page restored.
 void TextMode(Driver& d);
 
 }  // namespace gm

@@ -18,6 +18,7 @@ set_target_properties(gmcore gmsim PROPERTIES POSITION_INDEPENDENT_CODE ON)
 add_library(gmdrv SHARED ${HOST_SOURCES} $<TARGET_OBJECTS:gmcore> $<TARGET_OBJECTS:gmsim>)
 target_include_directories(gmdrv PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>
   INTERFACE $<INSTALL_INTERFACE:${GM_HEADER_DIR}>)
+target_include_directories(gmdrv PRIVATE ${CMAKE_SOURCE_DIR}/sim/platform)
 target_link_libraries(gmdrv PRIVATE PNG::PNG PkgConfig::UNICORN)
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_LIBDIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE gm_libdir)
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_DATADIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE gm_datadir)

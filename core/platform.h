@@ -125,8 +125,7 @@ struct BiosVideoMode {
 
 }  // namespace gm
 
-#if defined(GM_DOS_IMAGE)
-#include "dos/dos_platform.h"
-#else
-#include "sim/native_platform.h"
-#endif
+// The class itself comes from the build's platform: each platform folder
+// holds a target_platform.h, and the target's include path picks one
+// (sim/platform/ for the native build, dos/platform/ for the DOS image).
+#include <target_platform.h>

@@ -104,7 +104,10 @@ u16 OpenDisplay(Driver& d, FarPtr bufSegOut, u16 maxScale, FarPtr errOut) {
     allocTables(d, bufSegOut, maxScale, err);
     if (d.st.graphicsOn != 0xFF) {
         d.st.graphicsOn = 0xFF;
-        GraphicsMode(d, bufSegOut, err);
+        // The display is switched on only when the WorkBuffer could be had.
+        GraphicsMode(d);
+        AllocWorkBuffer(d, bufSegOut, err);
+        if (d.st.workBuf.seg != 0) DisplayOn(d);
     }
     d.st.scale = 1;
     OrMode(d);
@@ -126,6 +129,7 @@ void CloseDisplay(Driver& d) {
     if (d.st.graphicsOn != 0) {
         d.st.graphicsOn = 0;
         TextMode(d);
+        FreeWorkBuffer(d);
     }
     FreeTables(d);
 }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/platform.h"
 #include "sim/machine.h"
 
 namespace gm {

@@ -5,6 +5,8 @@
 // stores below count upwards without a cld of their own.
 #pragma once
 
+#include "core/platform.h"
+
 // The end of the row of NOTs in dos/fb_runs.S.
 extern "C" char gm_fb_not_end[];
 
