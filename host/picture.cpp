@@ -1,6 +1,8 @@
 #include "host/picture.h"
 
+#if GMDRV_PNG
 #include <png.h>
+#endif
 
 #include <cctype>
 #include <optional>
@@ -107,6 +109,8 @@ Picture readPbm(const std::string& path) {
     }
 }
 
+#if GMDRV_PNG
+
 namespace {
 
 void appendToString(png_structp png, png_bytep data, png_size_t length) {
@@ -147,6 +151,14 @@ std::string encodePng(const Picture& picture) {
     png_destroy_write_struct(&png, &info);
     return out;
 }
+
+#else
+
+std::string encodePng(const Picture&) {
+    throw FileError("this build writes no PNG (configured with GMDRV_PNG=OFF)");
+}
+
+#endif
 
 std::string vramBytes(const sim::Adapter& adapter) {
     const auto* bytes = reinterpret_cast<const char*>(adapter.vram());
