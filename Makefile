@@ -25,8 +25,12 @@ PACKAGES += dosbox:cmd:dosbox
 PACKAGES += libpng-dev:h:png.h
 PACKAGES += libgif-dev:h:gif_lib.h
 PACKAGES += libunicorn-dev:pc:unicorn
+# The browser page needs emscripten to build (make web) and Debian's chromium
+# for its test (make check).
+WEB_PACKAGES := emscripten:cmd:emcc
+CHECK_PACKAGES := chromium:cmd:chromium
 
-.PHONY: all deps build asan-build demo check install bench clean fuzz fuzz-build fuzz-corpus
+.PHONY: all deps build asan-build demo check install bench clean fuzz fuzz-build fuzz-corpus web web-deps web-figures
 
 all: build
 
@@ -51,8 +55,33 @@ demo: deps $(BUILD)/CMakeCache.txt
 	@$(BUILD)/tools/gmhost/gmhost run examples/tour.calls --png tour.png --quiet
 	@echo "Wrote $(CURDIR)/tour.png"
 
-# The whole suite twice: the release build, then the sanitizer build.
-check: build asan-build
+# The browser page (web/, docs/web.md): the core and the host compiled to
+# WebAssembly by emscripten, one static folder in $(WEB_BUILD)/site/.
+# Debian's emscripten reads its JavaScript modules from /usr/share/nodejs,
+# where only Debian's own Node.js looks without being told.
+WEB_BUILD ?= build-web
+WEB_ENV   := NODE_PATH=$(if $(NODE_PATH),$(NODE_PATH):)/usr/share/nodejs
+
+web-deps:
+	@sh tools/deps.sh $(WEB_PACKAGES)
+
+$(WEB_BUILD)/CMakeCache.txt: | web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DGMDRV_WEB=ON
+
+web: web-deps $(WEB_BUILD)/CMakeCache.txt
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The page: $(CURDIR)/$(WEB_BUILD)/site/ (serve it: python3 -m http.server -d $(WEB_BUILD)/site)"
+
+# The page's download size and time to the first picture (docs/web.md), and
+# the README's screenshot of it.
+web-figures: web
+	@sh tools/deps.sh $(CHECK_PACKAGES)
+	python3 tools/web_figures.py --site $(WEB_BUILD)/site --screenshot docs/web.png
+
+# The whole suite twice: the release build, then the sanitizer build; the
+# browser page's test runs in the first.
+check: build asan-build web
+	@sh tools/deps.sh $(CHECK_PACKAGES)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -126,4 +155,4 @@ fuzz-corpus: build
 	$(BUILD)/fuzz/gmfuzz seeds fuzz/corpus examples/*.calls
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) tour.png
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) tour.png
