@@ -176,7 +176,7 @@ class WebPage(unittest.TestCase):
                       % (what, len(got), len(want), first))
 
     def test_opens_with_a_first_script_that_draws(self):
-        first = read(os.path.join(ROOT, "web", "first.calls"))
+        first = read(os.path.join(ROOT, "docs", "first.calls"))
         page = PageSession(self.chrome, self.server.url)
         try:
             self.assertEqual(page.js("document.getElementById('script').value"), first)
@@ -265,7 +265,7 @@ class WebPage(unittest.TestCase):
 
     def test_the_replay_slider_at_call_k_shows_the_first_k_calls(self):
         scripts = {
-            "first": read(os.path.join(ROOT, "web", "first.calls")),
+            "first": read(os.path.join(ROOT, "docs", "first.calls")),
             "directives": "@dosfree 20000\n@load 0xA55A\n# opened\nOpenDisplay out 2 out\nSetScale 2\n"
                           "SetWindow 0 0 1439 1391\nFillRect 0 0 200 200\nXorMode\nOval 100 100 80 80 1\n"
                           "GetScale\nBoldLine 0 0 1400 1300\n",
