@@ -19,7 +19,7 @@ add_library(gmdrv SHARED ${HOST_SOURCES} $<TARGET_OBJECTS:gmcore> $<TARGET_OBJEC
 target_include_directories(gmdrv PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>
   INTERFACE $<INSTALL_INTERFACE:${GM_HEADER_DIR}>)
 target_include_directories(gmdrv PRIVATE ${CMAKE_SOURCE_DIR}/sim/platform)
-target_link_libraries(gmdrv PRIVATE PNG::PNG PkgConfig::UNICORN)
+target_link_libraries(gmdrv PRIVATE ${GM_HOST_LIBS})
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_LIBDIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE gm_libdir)
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_DATADIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE gm_datadir)
 file(RELATIVE_PATH gm_image_from_library ${gm_libdir} ${gm_datadir}/gmdrv/gmdrv.exe)

@@ -34,8 +34,8 @@ std::string encodePbm(const Picture& picture);
 Picture decodePbm(std::string_view data);
 Picture readPbm(const std::string& path);
 
-// PNG, 1-bit grey: a lit pixel black on white. Throws FileError on failure,
-// and in a build without libpng (GMDRV_PNG=OFF).
+// PNG, 1-bit grey: a lit pixel black on white (host/png.cpp). Throws
+// FileError on failure, and in a build without libpng (GMDRV_PNG=OFF).
 std::string encodePng(const Picture& picture);
 
 // All of display memory, bank 0 then bank 1.

@@ -217,6 +217,8 @@ class WebPage(unittest.TestCase):
          "OpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 5 5 600 40\nOval 360 348 100 60\n", 4),
         ("a directive after the first call",
          "# lines\nOpenDisplay out 1 out\nSetWindow 0 0 719 695\nFillRect 10 10 50 50\n@load 0xA55A\n", 5),
+        ("a NUL byte in a comment",
+         "OpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 0 0 99 99\n# a \0 here\nLine 9 0 0 9\n", 4),
         ("a load that fails when it runs",
          "@dosfree 65000\nOpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 0 0 9 9\n", 2),
     ]

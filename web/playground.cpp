@@ -81,13 +81,14 @@ host::RunResult runText(std::string_view script) {
 
 extern "C" {
 
-// Runs the script as gmhost does; the picture is that of its first `calls`
-// calls (all of them when negative). A script that stops at a line (a bad
-// line, a failed call) draws what the lines before it draw. Returns the
-// exit status of the whole script's run.
-EMSCRIPTEN_KEEPALIVE int gm_run(const char* script, int calls) {
+// Runs the script (size bytes of UTF-8, NUL bytes and all) as gmhost does;
+// the picture is that of its first `calls` calls (all of them when
+// negative). A script that stops at a line (a bad line, a failed call)
+// draws what the lines before it draw. Returns the exit status of the whole
+// script's run.
+EMSCRIPTEN_KEEPALIVE int gm_run(const char* script, int size, int calls) {
     last = {};
-    const std::string_view all(script);
+    const std::string_view all(script, std::size_t(size));
     host::RunResult whole = runText(all);
     last.status = whole.status;
     last.messages = whole.err;

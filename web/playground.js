@@ -50,13 +50,14 @@ class Playground {
     this.lineMarks = new Map();  // line -> "error" | "warning"
   }
 
-  // Hands a string to the module as a NUL-terminated UTF-8 copy.
+  // Hands a string to the module as a NUL-terminated UTF-8 copy: its
+  // address and its length in bytes.
   withString(text, use) {
     const bytes = new TextEncoder().encode(text);
     const at = this.gm._malloc(bytes.length + 1);
     this.gm.HEAPU8.set(bytes, at);
     this.gm.HEAPU8[at + bytes.length] = 0;
-    try { return use(at); } finally { this.gm._free(at); }
+    try { return use(at, bytes.length); } finally { this.gm._free(at); }
   }
   text(pointer) { return this.gm.UTF8ToString(pointer); }
 
@@ -120,7 +121,7 @@ class Playground {
   update() {
     clearTimeout(this.timer);
     const text = this.editor.value;
-    const status = this.withString(text, (at) => this.gm._gm_run(at, -1));
+    const status = this.withString(text, (at, size) => this.gm._gm_run(at, size, -1));
     const calls = this.gm._gm_calls();
     const slider = $("replay");
     slider.max = String(calls);
@@ -135,7 +136,7 @@ class Playground {
 
   // The picture of the script's first k calls.
   replay(k) {
-    this.withString(this.editor.value, (at) => this.gm._gm_run(at, k));
+    this.withString(this.editor.value, (at, size) => this.gm._gm_run(at, size, k));
     this.showPicture();
   }
 
