@@ -148,9 +148,9 @@ EMSCRIPTEN_KEEPALIVE const char* gm_entry(const char* name) {
 }  // extern "C"
 
 // emscripten's C library has no syncfs, which the host calls before it puts
-// the frames of --frames in place. The page writes no file (its picture goes
-// to a string), so this is never reached; were it reached, it would fail as
-// a call the system lacks does, and the run with it.
+// the frames of --frames in place. The page asks for no frames, so this is
+// never reached; were it reached, it would fail as a call the system lacks
+// does, and the run with it.
 extern "C" int syncfs(int) {
     errno = ENOSYS;
     return -1;
