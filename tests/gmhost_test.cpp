@@ -51,7 +51,7 @@ struct Launch {
 
 // Runs the shell command with the file size limit: past it, a write fails
 // with EFBIG (SIGXFSZ is ignored) as on a full disk.
-int system(const std::string& command, rlim_t fileSizeLimit) {
+int runShell(const std::string& command, rlim_t fileSizeLimit) {
     if (fileSizeLimit == RLIM_INFINITY) return std::system(command.c_str());
     const pid_t child = fork();
     if (child == 0) {
@@ -77,7 +77,7 @@ ToolRun gmhost(const std::vector<std::string>& args, const std::string& input = 
     std::string command = quoted(GM_GMHOST);
     for (const std::string& a : args) command.append(" ").append(quoted(a));
     command.append(" <").append(quoted(in)).append(" >").append(quoted(out)).append(" 2>").append(quoted(err));
-    const int raw = system(command, how.fileSizeLimit);
+    const int raw = runShell(command, how.fileSizeLimit);
     ToolRun r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     if (how.stdoutTo.empty()) r.out = host::readFile(out);
