@@ -208,6 +208,30 @@ class WebPage(unittest.TestCase):
                 self.assertPicture(got, self.gmhost.picture(text, backend="dos"), name + " (gmhost --backend dos)")
                 self.assertEqual(self.session.text_of("results"), out.rstrip("\n"))
 
+    def test_drawing_follows_the_text_once_typing_stops_or_on_run(self):
+        # Three edits in a row: one picture, of the last text.
+        texts = ["OpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 0 0 %d 300\n" % x for x in (100, 200, 300)]
+        before = self.session.draws()
+        self.session.js("(() => { const e = document.getElementById('script');"
+                        " for (const t of %s) { e.value = t; e.dispatchEvent(new Event('input')); } })()"
+                        % json.dumps(texts))
+        self.session.page.wait_for("Number(document.body.dataset.draws) > %d" % before)
+        self.assertEqual(self.session.draws(), before + 1)
+        self.assertPicture(self.session.pbm(), self.gmhost.picture(texts[-1]), "the last of three edits")
+        # Not drawing as one types: an edit draws nothing until Run.
+        self.session.js("document.getElementById('live').click()")
+        try:
+            self.assertFalse(self.session.js("document.getElementById('live').checked"))
+            before = self.session.draws()
+            self.session.js("(() => { const e = document.getElementById('script'); e.value = %s;"
+                            " e.dispatchEvent(new Event('input')); })()" % json.dumps(texts[0]))
+            self.session.js("new Promise(done => setTimeout(done, 600))")
+            self.assertEqual(self.session.draws(), before)
+            self.session.after("document.getElementById('run').click()")
+            self.assertPicture(self.session.pbm(), self.gmhost.picture(texts[0]), "the script on Run")
+        finally:
+            self.session.js("document.getElementById('live').click()")
+
     # Scripts that stop at a line, and one with a warning: the message at its
     # line in gmhost's words, the picture what the lines before it draw.
     STOPS = [
