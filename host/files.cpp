@@ -74,7 +74,10 @@ OutputFile::OutputFile(std::string label, std::string path)
     if (stat(target_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) fail("it is a directory");
         if (access(target_.c_str(), W_OK) != 0) fail(reason());
-        if (!S_ISREG(st.st_mode)) {
+        // A device, a pipe, or a file named through a descriptor
+        // (/dev/stderr, /proc/self/fd/3), which a rename would replace in
+        // place of writing into it.
+        if (!S_ISREG(st.st_mode) || target_.starts_with("/dev/") || target_.starts_with("/proc/")) {
             openSpool();
             return;
         }

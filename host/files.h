@@ -24,8 +24,9 @@ void writeFile(const std::string& path, std::string_view bytes);
 // file beside the target (in its directory, so that a rename puts it in
 // place); commit() renames it onto the target, which until then stays as it
 // was, and a file never committed is removed. A target that a rename cannot
-// replace (a device, a pipe, standard output) gets its bytes from an unnamed
-// temporary file, copied to it by commit().
+// or must not replace (a device, a pipe, standard output, a file named
+// through /dev or /proc such as /dev/stderr) gets its bytes from an unnamed
+// temporary file, copied into it by commit().
 class OutputFile {
 public:
     // The file at path; label starts each message about it ("--png"). Throws

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -721,6 +722,21 @@ TEST_P(GmhostDisk, FilesStayAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, GmhostDisk, onEachBackend(kDiskCases), caseOnBackend<DiskCase>);
+
+// A file named through a descriptor is written into, not replaced: the
+// file standard error goes to stays the one the shell opened.
+TEST_P(GmhostFiles, FileNamedThroughADescriptorIsWrittenInto) {
+    const std::string err = (testing_support::testDir("gmhost_test") / "stderr.txt").string();
+    host::writeFile(err, "");
+    struct stat before {};
+    ASSERT_EQ(stat(err.c_str(), &before), 0);
+    const ToolRun r = run({"run", "-", "--quiet", "--pbm", "/dev/stderr"}, "GetColor\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.err.starts_with("P4\n720 696\n")) << r.err.substr(0, 40);
+    struct stat after {};
+    ASSERT_EQ(stat(err.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "standard error's file was replaced";
+}
 
 // Ctrl-C in the middle of a run: it stops before its next call, its
 // temporary files and the directory it made are removed, and it ends by the
