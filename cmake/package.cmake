@@ -16,8 +16,10 @@ set(GM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/gmdrv)
 # at run time (share/gmdrv/ of its own prefix), so it knows no build tree.
 set_target_properties(gmcore gmsim PROPERTIES POSITION_INDEPENDENT_CODE ON)
 add_library(gmdrv SHARED ${HOST_SOURCES} $<TARGET_OBJECTS:gmcore> $<TARGET_OBJECTS:gmsim>)
+# A program includes <gmdrv/host.h> (the include folder) and the headers it
+# reaches their own paths (the gmdrv folder).
 target_include_directories(gmdrv PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>
-  INTERFACE $<INSTALL_INTERFACE:${GM_HEADER_DIR}>)
+  INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${GM_HEADER_DIR}>)
 target_include_directories(gmdrv PRIVATE ${CMAKE_SOURCE_DIR}/sim/platform)
 target_link_libraries(gmdrv PRIVATE ${GM_HOST_LIBS})
 cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_LIBDIR BASE_DIRECTORY /prefix OUTPUT_VARIABLE gm_libdir)

@@ -10,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/backend.h"
@@ -68,6 +69,21 @@ struct OpenResult {
 
 struct CaptureInfo {
     u16 off = 0, seg = 0, bytesPerRow = 0;  // where the rows lie, and the bytes of each
+};
+
+// The flags of the drawing entries, by name: Oval's and OvalRel's filled,
+// WideLine's and WideLineRel's style, PutBitmap's orientation.
+enum class Fill : u16 { Outline = 0, Filled = 1 };
+enum class Band : u16 { Outline = 0, Filled = 1, RoundEnds = 2 };
+enum class Orientation : u16 {
+    AsStored = 0,
+    QuarterTurnLeft = 1,   // a quarter turn counter-clockwise
+    HalfTurn = 2,
+    QuarterTurnRight = 3,  // a quarter turn clockwise
+    MirrorLeftRight = 4,
+    MainDiagonal = 5,      // mirrored about the main diagonal
+    MirrorTopBottom = 6,
+    OtherDiagonal = 7,     // mirrored about the other diagonal
 };
 
 // Fixed places of the host in the simulated memory.
@@ -188,7 +204,45 @@ public:
     void restoreRect();
     CaptureInfo captureRows(u16 firstRow, u16 rowCount);
 
+    // The same entries with their flags named and their data handed over
+    // directly: each text, bitmap or point list is placed in host memory for
+    // the call (putText, putTextZ, putBytes, putWords do it).
+    void oval(i16 x, i16 y, i16 rx, i16 ry, Fill fill) { oval(x, y, rx, ry, u16(fill)); }
+    void ovalRel(i16 dx, i16 dy, i16 rx, i16 ry, Fill fill) { ovalRel(dx, dy, rx, ry, u16(fill)); }
+    void wideLine(i16 x1, i16 y1, i16 x2, i16 y2, i16 width, Band style) {
+        wideLine(x1, y1, x2, y2, width, u16(style));
+    }
+    void wideLineRel(i16 dx, i16 dy, i16 width, Band style) { wideLineRel(dx, dy, width, u16(style)); }
+    // bits: rows of bytes, top row first (srcMaxX, srcMaxY: the source's
+    // size less one, for an orientation other than AsStored).
+    void putBitmap(std::span<const u8> bits, i16 rows, i16 bytesPerRow, i16 dx, i16 dy, i16 srcMaxX, i16 srcMaxY,
+                   Orientation orient) {
+        putBitmap(putBytes(bits), rows, bytesPerRow, dx, dy, srcMaxX, srcMaxY, u16(orient));
+    }
+    // points: x y pairs, the base point first, then offsets from it; the
+    // count is the pairs'.
+    void pointList(std::span<const i16> points) {
+        std::vector<u16> words(points.begin(), points.end());
+        pointList(i16(points.size() / 2), putWords(words));
+    }
+    void textAt(std::string_view text, i16 x, i16 y) { textAt(putText(text), x, y); }
+    void textRel(std::string_view text, i16 dx, i16 dy) { textRel(putText(text), dx, dy); }
+    void strokeAt(std::string_view text, i16 x, i16 y, i16 size) { strokeAt(putText(text), x, y, size); }
+    void strokeRel(std::string_view text, i16 dx, i16 dy, i16 size) { strokeRel(putText(text), dx, dy, size); }
+    // The zero-terminated forms, maxLen the text's length.
+    void textAtZ(std::string_view text, i16 x, i16 y) { textAtZ(zLength(text), putTextZ(text), x, y); }
+    void textRelZ(std::string_view text, i16 dx, i16 dy) { textRelZ(zLength(text), putTextZ(text), dx, dy); }
+    void strokeAtZ(std::string_view text, i16 x, i16 y, i16 size) {
+        strokeAtZ(zLength(text), putTextZ(text), x, y, size);
+    }
+    void strokeRelZ(std::string_view text, i16 dx, i16 dy, i16 size) {
+        strokeRelZ(zLength(text), putTextZ(text), dx, dy, size);
+    }
+
 private:
+    // maxLen for a zero-terminated text: the driver reads maxLen + 1 bytes
+    // at most, the terminator among them.
+    static u16 zLength(std::string_view text) { return u16(text.size()); }
     void ensureLoaded();
     CallResult farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCall,
                        std::span<const Cell> writable, unsigned pops);

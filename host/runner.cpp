@@ -149,6 +149,9 @@ public:
         return kExitOk;
     }
 
+    // The screen after the last call; an empty picture when nothing ran.
+    Picture screen() const { return host_ ? screenPicture(host_->pc().adapter()) : Picture{}; }
+
     bool wantsOutput() const {
         return files_.png || files_.pbm || files_.vram || files_.workbuf || files_.trace || files_.frames ||
                !files_.frameOutputs.empty();
@@ -371,6 +374,7 @@ int runScriptOf(std::string_view name, std::string_view text, const RunOptions& 
         }
         Session session(name, options, std::move(backend), std::move(files), out, err);
         int status = runSteps(session, name, steps, options, err);
+        if (options.screen) *options.screen = session.screen();
         if (status == kExitOk && session.wantsOutput()) status = session.finish();
         if (status == kExitOk && !out.flush()) {
             err << "gmhost: cannot write standard output: " << std::strerror(errno) << '\n';
@@ -410,7 +414,9 @@ int runScript(std::string_view name, std::string_view text, const RunOptions& op
 RunResult runScriptText(std::string_view text, const RunOptions& options, std::string_view name) {
     std::ostringstream out, err;
     RunResult r;
-    r.status = runScript(name, text, options, out, err);
+    RunOptions withScreen = options;
+    withScreen.screen = &r.screen;
+    r.status = runScript(name, text, withScreen, out, err);
     r.out = out.str();
     r.err = err.str();
     return r;

@@ -80,6 +80,9 @@ struct RunOptions {
     // Called after each step of the script with the steps done and their
     // number (gmhost's progress on a terminal).
     std::function<void(std::size_t done, std::size_t total)> progress;
+    // When set, receives the screen after the last call run (also when a
+    // later line failed; empty when no call ran).
+    Picture* screen = nullptr;
     // Files the caller makes from the frames (gmhost's --gif).
     std::vector<FrameOutput> frameOutputs;
     // When set, makes the back end in place of the choice above (nullptr and
@@ -98,11 +101,16 @@ int runScriptFile(const std::string& path, const RunOptions& options, std::ostre
 
 struct RunResult {
     int status = kExitOk;
-    std::string out;
-    std::string err;
+    std::string out;     // the result lines
+    std::string err;     // warnings, messages and the driver's DOS text
+    Picture screen;      // the screen after the last call run
 };
 
-// The same, with standard output and standard error caught in strings.
+// The same, with standard output and standard error caught in strings and
+// the screen kept:
+//   const host::RunResult r = host::runScriptText("OpenDisplay out 1 out\n"
+//                                                 "SetWindow 0 0 719 695\nLine 0 0 719 695\n");
+//   if (r.status == host::kExitOk) host::writeFile("line.png", host::encodePng(r.screen));
 RunResult runScriptText(std::string_view text, const RunOptions& options = {},
                         std::string_view name = "script");
 

@@ -56,7 +56,8 @@ set(gmhost_run run ${example}/draw.calls)
 set(no_variable ${CMAKE_COMMAND} -E env --unset=GMDRV_DOS_IMAGE)
 
 run(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
-foreach(file bin/gmhost ${DATADIR}/gmdrv/gmdrv.exe include/gmdrv/host/host.h ${LIBDIR}/libgmdrv.so
+foreach(file bin/gmhost ${DATADIR}/gmdrv/gmdrv.exe include/gmdrv/host.h include/gmdrv/runner.h
+             include/gmdrv/host/host.h ${LIBDIR}/libgmdrv.so
              ${LIBDIR}/cmake/gmdrv/gmdrvConfig.cmake ${LIBDIR}/pkgconfig/gmdrv.pc)
   if(NOT EXISTS ${prefix}/${file})
     fail("cmake --install did not install ${file}")
@@ -101,8 +102,19 @@ run(COMMAND pkg-config --cflags gmdrv OUT cflags)
 run(COMMAND pkg-config --libs gmdrv OUT libs)
 separate_arguments(cflags UNIX_COMMAND "${cflags}")
 separate_arguments(libs UNIX_COMMAND "${libs}")
-set(strict -std=c++20 -Wall -Wextra -Werror)
+# The standard comes from pkg-config's Cflags, not from us.
+if(NOT cflags MATCHES "-std=c\\+\\+20")
+  fail("pkg-config --cflags gmdrv does not ask for C++20: ${cflags}")
+endif()
+set(strict -Wall -Wextra -Werror)
 run(COMMAND ${CXX} ${strict} ${example}/draw.cpp ${cflags} ${libs} -o ${WORK}/draw-pc)
+# An older standard is told which one the headers need.
+file(WRITE ${WORK}/old.cpp "#include <gmdrv/host.h>\n")
+execute_process(COMMAND ${CXX} ${cflags} -std=c++17 -fsyntax-only ${WORK}/old.cpp
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error)
+if(status EQUAL 0 OR NOT error MATCHES "gmdrv's headers need C\\+\\+20")
+  fail("<gmdrv/host.h> under -std=c++17 should say that it needs C++20 (exit ${status}): ${error}")
+endif()
 run(COMMAND ${no_variable} ${WORK}/draw-pc ${WORK}/pc-dos.png dos)
 expect_same(${WORK}/pc-dos.png ${WORK}/gmhost.png)
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "host/files.h"
-#include "host/host.h"
-#include "host/picture.h"
+#include <gmdrv/files.h>
+#include <gmdrv/host.h>
+#include <gmdrv/picture.h>
 
 int main(int argc, char** argv) {
     const std::string backendName = argc > 2 ? argv[2] : "native";
@@ -24,18 +24,18 @@ int main(int argc, char** argv) {
     // the image named, or else the installed package's (GMDRV_DOS_IMAGE
     // names another).
     std::string why;
-    std::unique_ptr<host::Backend> backend = backendName == "native" ? host::makeNativeBackend()
-                                             : argc == 4             ? host::makeDosBackend(argv[3], why)
-                                                                     : host::makeDosBackend(why);
+    std::unique_ptr<gmdrv::Backend> backend = backendName == "native" ? gmdrv::makeNativeBackend()
+                                              : argc == 4             ? gmdrv::makeDosBackend(argv[3], why)
+                                                                      : gmdrv::makeDosBackend(why);
     if (!backend) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
     try {
-        host::Host pc(std::move(backend));
+        gmdrv::Host pc(std::move(backend));
         // Loads the driver, takes its memory (tables for scale 1 only) and
         // switches the adapter to graphics.
-        if (const host::OpenResult open = pc.openDisplay(1); open.error) {
+        if (const gmdrv::OpenResult open = pc.openDisplay(1); open.error) {
             std::fprintf(stderr, "OpenDisplay failed with error %u\n", unsigned(open.error));
             return 1;
         }
@@ -43,14 +43,14 @@ int main(int argc, char** argv) {
         pc.setWindow(0, 0, 719, 695);
         pc.fillRect(20, 20, 699, 675);
         pc.clearRect(24, 24, 695, 671);
-        pc.strokeAt(pc.putText("gmdrv"), 250, 130, 6);
-        pc.oval(360, 360, 150, 150, 0);    // a circle, outlined
-        pc.oval(360, 360, 50, 50, 1);      // a circle, filled
+        pc.strokeAt("gmdrv", 250, 130, 6);
+        pc.oval(360, 360, 150, 150, gmdrv::Fill::Outline);  // a circle
+        pc.oval(360, 360, 50, 50, gmdrv::Fill::Filled);
         pc.dashLine(120, 560, 600, 560);
-        pc.wideLine(120, 600, 600, 600, 9, 2);  // a band 9 pixels wide with round ends
-        pc.textAt(pc.putText("Drawn through host/host.h"), 260, 640);
+        pc.wideLine(120, 600, 600, 600, 9, gmdrv::Band::RoundEnds);  // a band 9 pixels wide
+        pc.textAt("Drawn through host/host.h", 260, 640);
         pc.invertRect(220, 70, 500, 150);  // the title white on black
-        host::writeFile(argv[1], host::encodePng(host::screenPicture(pc.pc().adapter())));
+        gmdrv::writeFile(argv[1], gmdrv::encodePng(gmdrv::screenPicture(pc.pc().adapter())));
         pc.closeDisplay();
     } catch (const std::exception& e) {  // HostError, FileError
         std::fprintf(stderr, "%s\n", e.what());
