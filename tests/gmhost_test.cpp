@@ -176,7 +176,8 @@ const std::string kWindowWarning =
 const std::string kFullStdout = "gmhost: cannot write standard output: No space left on device\n";
 
 // Invocations that never reach the driver: help, version, the entry
-// reference and bad command lines.
+// reference and bad command lines; and compile's outputs (compile runs on
+// the native build alone).
 const Invocation kWithoutDriver[] = {
     {"Help", {"--help"}, "", 0, contains("gmhost entries [NAME...]"), exact("")},
     {"RunHelp", {"run", "--help"}, "", 0, contains("--frames DIR"), exact("")},
@@ -237,6 +238,10 @@ const Invocation kWithoutDriver[] = {
     {"MissingScriptFile", {"run", "/nonexistent/s.calls"}, "", 2, exact(""), contains("/nonexistent/s.calls")},
     {"CompileOntoTheScript", {"compile", "{SCRIPT}", "{SCRIPT}"}, kScales, 2, exact(""),
      exact("gmhost: compile: {SCRIPT} is the script; give the call list another name\n")},
+    {"CompileToAFullDevice", {"compile", "{SCRIPT}", "/dev/full"}, kScales, 1, exact(""),
+     exact("gmhost: cannot write /dev/full: No space left on device\n")},
+    {"CompileIntoNoDirectory", {"compile", "{SCRIPT}", "/nonexistent/x.cal"}, kScales, 2, exact(""),
+     exact("gmhost: cannot write /nonexistent/x.cal: no directory /nonexistent\n")},
     {"HelpToAFullDevice", {"--help"}, "", 1, exact(""), exact(kFullStdout), "/dev/full"},
     {"EntriesToAFullDevice", {"entries"}, "", 1, exact(""), exact(kFullStdout), "/dev/full"},
 };

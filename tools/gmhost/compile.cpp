@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 #include "host/call_list.h"
 #include "host/files.h"
@@ -51,6 +52,9 @@ int compileCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return host::kExitBadScript;
     }
     try {
+        // A path where no file can be made is found before the run.
+        std::unique_ptr<host::OutputFile> file;
+        if (!toOutput) file = std::make_unique<host::OutputFile>("", args[1]);
         const std::string name = fromInput ? "<stdin>" : args[0];
         const std::string text =
             fromInput ? std::string(std::istreambuf_iterator<char>(std::cin), {}) : host::readFile(args[0]);
@@ -64,10 +68,17 @@ int compileCommand(const std::vector<std::string>& args, std::ostream& out, std:
             return run.status;
         }
         const std::string list = host::compileCallList(name, text);
-        if (toOutput)
+        if (toOutput) {
             out.write(list.data(), std::streamsize(list.size()));
-        else
-            host::writeFile(args[1], list);
+            return host::kExitOk;
+        }
+        try {
+            file->write(list);
+            file->commit();
+        } catch (const host::FileError& e) {
+            err << "gmhost: " << e.what() << '\n';
+            return host::kExitFailed;
+        }
         return host::kExitOk;
     } catch (const host::FileError& e) {
         err << "gmhost: " << e.what() << '\n';
