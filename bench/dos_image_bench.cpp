@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "bench/support/open_host.h"
 #include "host/host.h"
 
 namespace {
@@ -17,7 +18,7 @@ void instructions(benchmark::State& state, const std::function<void(host::Host&)
         state.SkipWithError(why.c_str());
         return;
     }
-    host::Host h(std::move(backend));
+    host::Host h(std::move(backend), bench_support::keptArguments());
     h.openDisplay(4);
     h.setWindow(0, 0, 719, 695);
     setUp(h);

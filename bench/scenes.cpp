@@ -4,6 +4,8 @@
 #include <cstring>
 #include <random>
 
+#include "bench/support/open_host.h"
+
 namespace scenes {
 
 namespace {
@@ -139,7 +141,8 @@ const std::vector<Scene>& all() {
 }
 
 std::unique_ptr<host::Host> openHost(std::unique_ptr<host::Backend> backend) {
-    auto h = std::make_unique<host::Host>(std::move(backend));
+    // The scenes place their strings and bitmaps once for every call.
+    auto h = std::make_unique<host::Host>(std::move(backend), bench_support::keptArguments());
     h->openDisplay(1);
     h->setWindow(0, 0, kWidth - 1, kHeight - 1);
     return h;

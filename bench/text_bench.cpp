@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/open_host.h"
 #include "host/host.h"
 
 namespace {
@@ -28,7 +29,7 @@ void run(benchmark::State& state, bool dos, const Prepare& prepare, double items
             return;
         }
     }
-    host::Host h(std::move(backend));
+    host::Host h(std::move(backend), bench_support::keptArguments());
     h.openDisplay(1);
     h.setWindow(0, 0, 719, 695);
     h.xorMode();

@@ -93,13 +93,48 @@ LoadInfo Host::load(u16 magic, std::optional<Far> at) {
 }
 
 Far Host::alloc(std::size_t bytes) {
-    u32 at = (nextData_ + 15) & ~u32(15);
-    if (bytes > 0xFFF0 || at + bytes > kHostDataLimit)
-        throw HostError("host memory for arguments is used up (" + std::to_string(bytes) + " bytes asked)");
-    nextData_ = u32(at + bytes);
-    allocations_.push_back({at, u32(at + bytes)});
+    if (bytes > kArgumentBytesMost)
+        throw HostError("an argument of " + std::to_string(bytes) + " bytes does not fit host memory: one holds at most " +
+                        std::to_string(kArgumentBytesMost) + " bytes");
+    const u32 at = freePlace(u32(bytes));
+    if (!at)
+        throw HostError("host memory for arguments is used up (" + std::to_string(bytes) + " bytes asked, " +
+                        std::to_string(allocations_.size()) + " arguments held); release arguments no call needs");
+    nextData_ = at + u32(bytes);
+    allocations_.insert(std::upper_bound(allocations_.begin(), allocations_.end(), at,
+                                         [](u32 a, const sim::Range& r) { return a < r.begin; }),
+                        {at, at + u32(bytes)});
     for (u32 i = 0; i < bytes; ++i) pc_->poke8(at + i, 0);
     return {u16(at >> 4), 0};
+}
+
+u32 Host::freePlace(u32 bytes) const {
+    // The first gap at or after the last allocation's end, then the first
+    // from the start: released memory is taken again only once the area
+    // above it is used up.
+    const u32 base = loaded_ ? argumentsMark_ : kHostDataBegin;
+    auto fits = [&](u32 from, u32 to) -> u32 {
+        u32 at = std::max(base, (from + 15) & ~u32(15));
+        for (const sim::Range& r : allocations_) {
+            if (r.end <= at) continue;
+            if (r.begin >= at + bytes || r.begin >= to) break;
+            at = (r.end + 15) & ~u32(15);
+        }
+        return at + bytes <= to ? at : 0;
+    };
+    if (u32 at = fits(nextData_, kHostDataLimit)) return at;
+    return fits(base, kHostDataLimit);
+}
+
+void Host::release(Far p) {
+    const u32 at = p.linear();
+    std::erase_if(allocations_, [&](const sim::Range& r) { return r.begin <= at && at < r.end; });
+}
+
+bool Host::holds(Far p) const {
+    const u32 at = p.linear();
+    return std::any_of(allocations_.begin(), allocations_.end(),
+                       [&](const sim::Range& r) { return r.begin <= at && at < r.end; });
 }
 
 Far Host::putBytes(std::span<const u8> bytes) {
@@ -336,6 +371,26 @@ CallResult Host::call(unsigned slot, std::span<const u16> words, std::span<const
         throw HostError(std::string(e.name) + " takes " + std::to_string(e.pops() / 2) + " argument words");
     readableRanges(e, words, readRanges_);
     return farCall(table_.seg, tableWords_[slot], words, false, writable, e.pops());
+}
+
+CallResult Host::callTaking(unsigned slot, std::span<const u16> words, std::initializer_list<Far> taken) {
+    ensureLoaded();
+    for (Far p : taken) {
+        const bool inHostData = p.linear() >= kHostDataBegin && p.linear() < kHostDataLimit;
+        if (inHostData && !holds(p))
+            throw HostError(std::string(kEntries[slot].name) + ": a pointer argument at " + hex(p.seg, 4) + ":" + hex(p.off, 4) +
+                            " lies in host memory that holds no argument: it was released after an earlier "
+                            "call that took it; place it again, or keep arguments (HostConfig::keepArguments)");
+    }
+    struct Release {
+        Host& host;
+        std::initializer_list<Far> taken;
+        ~Release() {
+            if (!host.config_.keepArguments)
+                for (Far p : taken) host.release(p);
+        }
+    } release{*this, taken};
+    return call(slot, words);
 }
 
 std::optional<std::vector<u8>> Host::workBuffer() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <any>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,6 +41,10 @@ struct HostConfig {
     std::optional<u16> dosFree;  // free paragraphs above the driver; default: all up to A000h
     u8 biosMode = 7;
     u8 biosPage = 0;
+    // The typed methods release the buffer of each pointer argument after
+    // the call that takes it; true keeps every buffer until
+    // releaseArguments(), so that one buffer can serve many calls.
+    bool keepArguments = false;
 };
 
 struct LoadInfo {
@@ -93,6 +98,11 @@ inline constexpr u16 kHostDataSeg = 0x1100;    // host data: strings, bitmaps, r
 inline constexpr u16 kHostDataEnd = 0x3000;
 inline constexpr u16 kArenaStart = 0x3000;     // first memory control block
 inline constexpr u16 kArenaEnd = 0xA000;
+// The largest argument the host can place (one segment, less a paragraph),
+// and the memory that the arguments of one call share (the host data area
+// less the LoadBlock's paragraph).
+inline constexpr std::size_t kArgumentBytesMost = 0xFFF0;
+inline constexpr std::size_t kArgumentAreaBytes = (std::size_t(kHostDataEnd - kHostDataSeg) << 4) - 16;
 
 class Host {
 public:
@@ -113,7 +123,9 @@ public:
     u16 loadSegment() const { return loadSeg_; }
 
     // Host memory for arguments: each allocation is zeroed and lies in the
-    // host's own data area, outside the driver and its blocks.
+    // host's own data area, outside the driver and its blocks. It stays in
+    // place until it is released; a new one takes memory above the last one
+    // made, and memory released below it only once the area above is used up.
     Far alloc(std::size_t bytes);
     Far putBytes(std::span<const u8> bytes);
     Far putWords(std::span<const u16> words);
@@ -122,6 +134,8 @@ public:
     u8 peek8(Far p) const { return pc_->read8(p.linear()); }
     u16 peek16(Far p) const { return pc_->read16(p.linear()); }
     void releaseArguments();  // frees every allocation made since load
+    void release(Far p);      // frees the allocation that holds p, if any
+    bool holds(Far p) const;  // p lies in an allocation not released
 
     // A saved point of the whole run: the machine, the back end's record of
     // the driver and the host's own bookkeeping. rewind() returns to it
@@ -244,6 +258,11 @@ private:
     // at most, the terminator among them.
     static u16 zLength(std::string_view text) { return u16(text.size()); }
     void ensureLoaded();
+    u32 freePlace(u32 bytes) const;  // where an allocation of bytes goes, 0 when nowhere
+    // Calls a typed method's slot whose pointer arguments are taken: each
+    // must lie in host memory not released (or outside the host's data
+    // area), and each is released after the call unless arguments are kept.
+    CallResult callTaking(unsigned slot, std::span<const u16> words, std::initializer_list<Far> taken);
     CallResult farCall(u16 cs, u16 ip, std::span<const u16> words, bool loadCall,
                        std::span<const Cell> writable, unsigned pops);
     void writableRanges(std::span<const Cell> cells, std::vector<sim::Range>& ranges) const;

@@ -4,12 +4,31 @@
 namespace host {
 
 namespace {
+
 u16 w(i16 v) { return u16(v); }
+
+// A typed method's own out cells, released when it returns (they are read
+// before that).
+class OwnCells {
+public:
+    OwnCells(Host& host, std::initializer_list<Far> cells) : host_(host), cells_(cells) {}
+    ~OwnCells() {
+        for (Far c : cells_) host_.release(c);
+    }
+    OwnCells(const OwnCells&) = delete;
+    OwnCells& operator=(const OwnCells&) = delete;
+
+private:
+    Host& host_;
+    std::vector<Far> cells_;
+};
+
 }  // namespace
 
 OpenResult Host::openDisplay(u16 maxScale) {
     ensureLoaded();
     Far seg = alloc(2), err = alloc(1);
+    const OwnCells own(*this, {seg, err});
     const u16 words[] = {seg.seg, seg.off, maxScale, err.seg, err.off};
     const Cell cells[] = {{seg, 2}, {err, 1}};
     CallResult r = call(0, words, cells);
@@ -19,6 +38,7 @@ OpenResult Host::openDisplay(u16 maxScale) {
 OpenResult Host::allocTables(u16 maxScale) {
     ensureLoaded();
     Far seg = alloc(2), err = alloc(1);
+    const OwnCells own(*this, {seg, err});
     const u16 words[] = {seg.seg, seg.off, maxScale, err.seg, err.off};
     const Cell cells[] = {{seg, 2}, {err, 1}};
     CallResult r = call(2, words, cells);
@@ -38,6 +58,7 @@ void Host::showIdent() { call(5, {}); }
 void Host::getExtent(i16& maxX, i16& maxY) {
     ensureLoaded();
     Far x = alloc(2), y = alloc(2);
+    const OwnCells own(*this, {x, y});
     const u16 words[] = {x.seg, x.off, y.seg, y.off};
     const Cell cells[] = {{x, 2}, {y, 2}};
     call(6, words, cells);
@@ -134,7 +155,7 @@ void Host::gridOffset(u16 spacing, u16 xOff, u16 yOff) {
 
 void Host::pointList(i16 count, Far points) {
     const u16 words[] = {w(count), points.seg, points.off};
-    call(27, words);
+    callTaking(27, words, {points});
 }
 
 void Host::line(i16 x1, i16 y1, i16 x2, i16 y2) {
@@ -160,47 +181,47 @@ void Host::moveRel(i16 dx, i16 dy) {
 void Host::putBitmap(Far bits, i16 rows, i16 bytesPerRow, i16 dx, i16 dy, i16 srcMaxX, i16 srcMaxY,
                      u16 orient) {
     const u16 words[] = {bits.seg, bits.off, w(rows), w(bytesPerRow), w(dx), w(dy), w(srcMaxX), w(srcMaxY), orient};
-    call(32, words);
+    callTaking(32, words, {bits});
 }
 
 void Host::textAtZ(u16 maxLen, Far text, i16 x, i16 y) {
     const u16 words[] = {maxLen, text.seg, text.off, w(x), w(y)};
-    call(33, words);
+    callTaking(33, words, {text});
 }
 
 void Host::textRelZ(u16 maxLen, Far text, i16 dx, i16 dy) {
     const u16 words[] = {maxLen, text.seg, text.off, w(dx), w(dy)};
-    call(34, words);
+    callTaking(34, words, {text});
 }
 
 void Host::strokeAtZ(u16 maxLen, Far text, i16 x, i16 y, i16 size) {
     const u16 words[] = {maxLen, text.seg, text.off, w(x), w(y), w(size)};
-    call(35, words);
+    callTaking(35, words, {text});
 }
 
 void Host::strokeRelZ(u16 maxLen, Far text, i16 dx, i16 dy, i16 size) {
     const u16 words[] = {maxLen, text.seg, text.off, w(dx), w(dy), w(size)};
-    call(36, words);
+    callTaking(36, words, {text});
 }
 
 void Host::textAt(Far text, i16 x, i16 y) {
     const u16 words[] = {text.seg, text.off, w(x), w(y)};
-    call(37, words);
+    callTaking(37, words, {text});
 }
 
 void Host::textRel(Far text, i16 dx, i16 dy) {
     const u16 words[] = {text.seg, text.off, w(dx), w(dy)};
-    call(38, words);
+    callTaking(38, words, {text});
 }
 
 void Host::strokeAt(Far text, i16 x, i16 y, i16 size) {
     const u16 words[] = {text.seg, text.off, w(x), w(y), w(size)};
-    call(39, words);
+    callTaking(39, words, {text});
 }
 
 void Host::strokeRel(Far text, i16 dx, i16 dy, i16 size) {
     const u16 words[] = {text.seg, text.off, w(dx), w(dy), w(size)};
-    call(40, words);
+    callTaking(40, words, {text});
 }
 
 void Host::wideLine(i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u16 style) {
@@ -241,6 +262,7 @@ void Host::restoreRect() { call(50, {}); }
 CaptureInfo Host::captureRows(u16 firstRow, u16 rowCount) {
     ensureLoaded();
     Far out = alloc(6);
+    const OwnCells own(*this, {out});
     const u16 words[] = {firstRow, rowCount, out.seg, out.off};
     const Cell cells[] = {{out, 6}};
     call(51, words, cells);

@@ -35,10 +35,12 @@ u16 cellSize(Arg kind) {
     }
 }
 
-// A script call as words in push order, with the out cells it may write.
+// A script call as words in push order, with the out cells it may write and
+// the host memory of its pointer arguments.
 struct PreparedCall {
     std::vector<u16> words;
     std::vector<Cell> cells;
+    std::vector<Far> placed;
 };
 
 Far placeArgument(Host& host, const ScriptArg& arg, Arg kind, PreparedCall& call) {
@@ -69,6 +71,7 @@ PreparedCall prepare(Host& host, const ScriptCall& script) {
             continue;
         }
         Far p = placeArgument(host, arg, entry.args[i], call);
+        call.placed.push_back(p);
         call.words.push_back(p.seg);
         call.words.push_back(p.off);
     }
@@ -255,6 +258,8 @@ private:
         std::vector<OutValue> outs;
         for (const Cell& cell : prepared.cells) outs.push_back(readCell(h, cell));
         warnings_.after(c, where.line, outs);
+        // No later call can reach this call's arguments: their memory serves later ones.
+        for (Far p : prepared.placed) h.release(p);
         const std::string line = resultLine(c.slot, result, outs);
         if (!line.empty() && !options_.quiet) results_ << line << '\n';
         checkResults();

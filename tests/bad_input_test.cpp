@@ -285,8 +285,7 @@ TEST_P(BadInput, StaysInTheWindow) {
          false},
         {"stroke sizes whose products wrap",
          [](Host& h) {
-             const Far text = h.putText("WM#\xC1");
-             for (short size : {4096, 8192, 30000, -32768, -10000}) h.strokeAt(text, 200, 200, size);
+             for (short size : {4096, 8192, 30000, -32768, -10000}) h.strokeAt(h.putText("WM#\xC1"), 200, 200, size);
          },
          false},
         {"wide arc whose point lies more than 32767 from the centre",

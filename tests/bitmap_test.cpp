@@ -47,7 +47,9 @@ const Picture kOrientations[8] = {
 class Bitmaps : public testing_support::OnEachBackend {
 protected:
     void SetUp() override {
-        h = fresh();
+        host::HostConfig config;
+        config.keepArguments = true;  // the source serves many calls
+        h = fresh(config);
         h->openDisplay(4);
         h->setWindow(0, 0, 719, 695);
         source = h->putBytes(kSource);

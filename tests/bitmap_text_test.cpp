@@ -198,11 +198,10 @@ TEST_P(BitmapText, CopyLimits) {
         {32766, "VWXYZ"}, {32767, "VWXYZ"}, {65535, "VWXYZ"},
     };
     const std::string text = std::string(250, 'A') + "VWXYZ" + std::string(40, 'Q');
-    const host::Far z = h->putTextZ(text);
     for (const Case& c : cases) {
         SCOPED_TRACE("maxLen " + std::to_string(c.maxLen));
         testing_support::clearScreen(*h);
-        h->textAtZ(std::uint16_t(c.maxLen), z, -2000, 100);
+        h->textAtZ(std::uint16_t(c.maxLen), h->putTextZ(text), -2000, 100);
         EXPECT_EQ(litPixels(*h), cells(c.drawn, 0, 100));
     }
 }
