@@ -352,6 +352,9 @@ std::vector<std::string_view> nearestEntries(std::string_view name) {
     std::vector<std::pair<unsigned, std::string_view>> near;
     const unsigned limit = 2 * unsigned(std::max<std::size_t>(1, name.size() / 3));
     for (const EntryInfo& e : kEntries) {
+        // Each letter more than the entry has costs 2: a name far longer is
+        // not measured at all.
+        if (name.size() > e.name.size() && 2 * (name.size() - e.name.size()) > limit) continue;
         const unsigned d = distance(name, e.name);
         if (d <= limit) near.emplace_back(d, e.name);
     }
