@@ -30,6 +30,11 @@ constexpr u32 kWindowBase = u32(sim::kWindowSegment) << 4;
 constexpr u32 kWindowSize = 0x10000;
 constexpr u32 kAboveWindow = kWindowBase + kWindowSize;
 constexpr u32 kReturnAddress = sim::linear(kReturnSeg, 0);
+// The driver's writes to its own state, in the pages of its code, make
+// Unicorn translate that code again at every call, into a code buffer that it
+// empties only when full, with every page of it (1 GB) kept. An engine made
+// afresh after so many calls keeps a few megabytes of it.
+constexpr unsigned kCallsPerEngine = 16384;
 
 constexpr u64 kCarryFlag = 0x0001, kAlwaysOneFlag = 0x0002, kInterruptFlag = 0x0200, kDirectionFlag = 0x0400;
 constexpr u8 kHlt = 0xF4, kPushf = 0x9C;
@@ -158,7 +163,7 @@ public:
         }
     }
     ~DosBackend() override {
-        if (uc_) uc_close(uc_);
+        close();
         writeProfile();
     }
     DosBackend(const DosBackend&) = delete;
@@ -175,12 +180,13 @@ public:
     }
 
     std::string farCall(sim::Machine& pc, Registers& r) override {
+        if (uc_ && pc_ != &pc) return "the emulator runs the driver on another machine";
+        if (uc_ && calls_ == kCallsPerEngine) close();
         if (!uc_) {
             std::string why = open(pc);
             if (!why.empty()) return why;
-        } else if (pc_ != &pc) {
-            return "the emulator runs the driver on another machine";
         }
+        ++calls_;
         failure_.clear();
         undo_.clear();
         if (counting_ != (codeHook_ != 0)) countInstructions(counting_);
@@ -364,6 +370,15 @@ private:
         return {};
     }
 
+    // The engine goes with its translations and hooks; the machine's memory
+    // and the driver in it stay.
+    void close() {
+        if (uc_) uc_close(uc_);
+        uc_ = nullptr;
+        codeHook_ = blockHookId_ = 0;
+        calls_ = 0;
+    }
+
     // A000h..AFFFFh is device memory: each access goes to the bank the
     // adapter's window shows at that moment, so a bank switch costs nothing.
     // (Remapping host memory there flushes the emulator's caches, some 25 us
@@ -476,6 +491,7 @@ private:
     bool pushfPending_ = false;  // the last instruction was a pushf
     bool ran_ = false;           // code has run, and may be translated
     u64 executed_ = 0;
+    unsigned calls_ = 0;
     u32 stackBase_ = 0;  // the caller's stack segment, as linear address
     u32 imageBase_ = 0;  // the driver's segment, as linear address
     std::string profilePath_;

@@ -2,6 +2,7 @@
 // done with it, in the runner and in the typed API, on every back end.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,28 @@ TEST_P(LongRuns, TypedMethodsReleaseWhatTheyTake) {
     kept->setWindow(0, 0, 719, 695);
     for (int i = 0; i < 3; ++i) kept->textAt(shared, 10, 10);
     EXPECT_TRUE(kept->holds(shared));
+}
+
+// The DOS back end makes its emulator afresh now and then in a long run:
+// the driver, its state and the instruction counts go on as before.
+TEST_P(LongRuns, DriverGoesOnAcrossTensOfThousandsOfCalls) {
+    auto h = fresh();
+    h->openDisplay(1);
+    h->setWindow(0, 0, 719, 695);
+    h->backend().setCountingInstructions(true);
+    auto lineCost = [&] {
+        const std::uint64_t before = h->backend().instructionsExecuted();
+        h->line(10, 10, 200, 50);
+        return h->backend().instructionsExecuted() - before;
+    };
+    const std::uint64_t first = lineCost();
+    for (unsigned i = 0; i < 40000; ++i) h->moveRel(1, 0);
+    EXPECT_EQ(lineCost(), first);
+    EXPECT_EQ(h->getScale(), 1u);
+    EXPECT_TRUE(h->pixel(200, 50));
+    h->moveTo(0, 0);
+    h->lineRel(5, 0);
+    EXPECT_TRUE(h->pixel(5, 0)) << "the position the driver keeps";
 }
 
 GM_ON_EACH_BACKEND(LongRuns);
