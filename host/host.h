@@ -98,11 +98,8 @@ inline constexpr u16 kHostDataSeg = 0x1100;    // host data: strings, bitmaps, r
 inline constexpr u16 kHostDataEnd = 0x3000;
 inline constexpr u16 kArenaStart = 0x3000;     // first memory control block
 inline constexpr u16 kArenaEnd = 0xA000;
-// The largest argument the host can place (one segment, less a paragraph),
-// and the memory that the arguments of one call share (the host data area
-// less the LoadBlock's paragraph).
+// The largest argument the host places: one segment, less a paragraph.
 inline constexpr std::size_t kArgumentBytesMost = 0xFFF0;
-inline constexpr std::size_t kArgumentAreaBytes = (std::size_t(kHostDataEnd - kHostDataSeg) << 4) - 16;
 
 class Host {
 public:

@@ -1,16 +1,18 @@
 #include "host/runner.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -76,12 +78,6 @@ PreparedCall prepare(Host& host, const ScriptCall& script) {
         call.words.push_back(p.off);
     }
     return call;
-}
-
-std::string readStandardInput() {
-    std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    if (std::cin.bad()) throw FileError("cannot read the script from standard input");
-    return text;
 }
 
 // A warning that --strict makes the end of the run.
@@ -304,46 +300,118 @@ constexpr const char* kOutOfMemory =
     "out of memory: the host could not get the memory it needed here; close other programs or raise the "
     "limit on its memory (ulimit -v) and run the script again";
 
-// Runs every step; returns the exit status.
-int runSteps(Session& session, std::string_view name, const std::vector<ScriptStep>& steps,
-             const RunOptions& options, std::ostream& err) {
-    for (std::size_t done = 0; done < steps.size(); ++done) {
-        const ScriptStep& s = steps[done];
-        if (options.interruption && options.interruption->signal) {
-            err << name << ":" << s.line << ": stopped by signal " << options.interruption->signal
-                << " before this line; no file written\n";
-            return kExitFailed;
-        }
-        try {
-            session.step(s);
-            if (options.progress) options.progress(done + 1, steps.size());
-        } catch (const std::bad_alloc&) {
-            session.showDosText();
-            err << name << ":" << s.line << ": " << kOutOfMemory << '\n';
-            return kExitFailed;
-        } catch (const StrictStop& e) {
-            session.showDosText();
-            err << name << ":" << s.line << ": " << e.what() << '\n';
-            return kExitBadScript;
-        } catch (const std::exception& e) {
-            session.showDosText();
-            err << name << ":" << s.line << ": " << e.what() << '\n';
-            return kExitFailed;
-        } catch (...) {
-            session.showDosText();
-            err << name << ":" << s.line << ": unknown failure\n";
-            return kExitFailed;
+// Where a script's lines come from: each pass (1 checks, 2 runs) reads them
+// afresh.
+using OpenLines = std::function<ScriptLines(unsigned pass)>;
+
+// Standard input, or any file that cannot be read twice, is copied to a
+// temporary file as it is checked; the run reads the copy.
+class Spool {
+public:
+    Spool() {
+        const char* tmp = std::getenv("TMPDIR");
+        dir_ = tmp && *tmp ? tmp : "/tmp";
+        std::string path = dir_ + "/gmhost-script-XXXXXX";
+        const int fd = mkstemp(path.data());
+        if (fd < 0) fail();
+        unlink(path.c_str());
+        file_ = fdopen(fd, "w+b");
+        if (!file_) {
+            close(fd);
+            fail();
         }
     }
-    return kExitOk;
+    ~Spool() { std::fclose(file_); }
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
+
+    std::FILE* file() const { return file_; }
+    void write(std::string_view line) {
+        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF) fail();
+    }
+    void rewind() {
+        if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) fail();
+    }
+
+private:
+    [[noreturn]] void fail() const {
+        throw HostError("cannot copy the script to a temporary file in " + dir_ + ": " + std::strerror(errno) +
+                        "; set TMPDIR to a directory with room for it");
+    }
+
+    std::string dir_;
+    std::FILE* file_ = nullptr;
+};
+
+// Every line of the script checked, copied to the spool when there is one,
+// and its steps counted; returns the exit status.
+int checkScript(std::string_view name, const OpenLines& open, Spool* spool, std::size_t& steps, std::ostream& err) {
+    try {
+        ScriptLines lines = open(1);
+        ScriptChecker checker(name);
+        while (const std::optional<std::string_view> line = lines.next()) {
+            if (checker.step(*line, lines.number())) ++steps;
+            if (spool) spool->write(*line);
+        }
+        if (spool) spool->rewind();
+        return kExitOk;
+    } catch (const ScriptError& e) {
+        err << e.what() << '\n';
+        return kExitBadScript;
+    } catch (const FileError& e) {
+        err << "gmhost: " << e.what() << '\n';
+        return kExitBadScript;
+    } catch (const std::bad_alloc&) {
+        err << name << ": " << kOutOfMemory << '\n';
+        return kExitFailed;
+    }
 }
 
-}  // namespace
+// Runs every line of the script's steps; returns the exit status.
+int runLines(Session& session, std::string_view name, const OpenLines& open, std::size_t steps,
+             const RunOptions& options, std::ostream& err) {
+    unsigned line = 0;
+    try {
+        ScriptLines lines = open(2);
+        ScriptChecker checker(name);
+        std::size_t done = 0;
+        while (const std::optional<std::string_view> text = lines.next()) {
+            line = lines.number();
+            const std::optional<ScriptStep> step = checker.step(*text, line);
+            if (!step) continue;
+            if (options.interruption && options.interruption->signal) {
+                err << name << ":" << line << ": stopped by signal " << options.interruption->signal
+                    << " before this line; no file written\n";
+                return kExitFailed;
+            }
+            session.step(*step);
+            if (options.progress) options.progress(++done, steps);
+        }
+        return kExitOk;
+    } catch (const ScriptError& e) {
+        session.showDosText();
+        err << e.what() << " (the script changed while it ran)\n";
+    } catch (const StrictStop& e) {
+        session.showDosText();
+        err << name << ":" << line << ": " << e.what() << '\n';
+        return kExitBadScript;
+    } catch (const std::bad_alloc&) {
+        session.showDosText();
+        err << name << ":" << line << ": " << kOutOfMemory << '\n';
+    } catch (const std::exception& e) {
+        session.showDosText();
+        err << name << ":" << line << ": " << e.what() << '\n';
+    } catch (...) {
+        session.showDosText();
+        err << name << ":" << line << ": unknown failure\n";
+    }
+    return kExitFailed;
+}
 
-// Runs the script; script is its file, for refusing outputs that would
-// overwrite it.
-int runScriptOf(std::string_view name, std::string_view text, const RunOptions& options, const FileKey& script,
-                std::ostream& out, std::ostream& err) {
+// Checks the whole script, then runs it; script is its file, for refusing
+// outputs that would overwrite it. Returns the exit status.
+int runPasses(std::string_view name, const OpenLines& open, Spool* spool, const RunOptions& options,
+              const FileKey& script, std::ostream& out, std::ostream& err) {
     try {
         std::string why;
         std::unique_ptr<Backend> backend = chooseBackend(options, why);
@@ -353,13 +421,8 @@ int runScriptOf(std::string_view name, std::string_view text, const RunOptions& 
                 << why << '\n';
             return kExitBadScript;
         }
-        std::vector<ScriptStep> steps;
-        try {
-            steps = parseScript(text, name);
-        } catch (const ScriptError& e) {
-            err << e.what() << '\n';
-            return kExitBadScript;
-        }
+        std::size_t steps = 0;
+        if (int status = checkScript(name, open, spool, steps, err); status != kExitOk) return status;
         // A signal from here on waits for the files to be removed.
         struct Holding {
             Interruption* i;
@@ -378,7 +441,7 @@ int runScriptOf(std::string_view name, std::string_view text, const RunOptions& 
             return kExitBadScript;
         }
         Session session(name, options, std::move(backend), std::move(files), out, err);
-        int status = runSteps(session, name, steps, options, err);
+        int status = runLines(session, name, open, steps, options, err);
         if (options.screen) *options.screen = session.screen();
         if (status == kExitOk && session.wantsOutput()) status = session.finish();
         if (status == kExitOk && !out.flush()) {
@@ -398,22 +461,44 @@ int runScriptOf(std::string_view name, std::string_view text, const RunOptions& 
     }
 }
 
-int runScriptFile(const std::string& path, const RunOptions& options, std::ostream& out,
-                  std::ostream& err) {
-    std::string text;
-    try {
-        text = path == kStandardStream ? readStandardInput() : readFile(path);
-    } catch (const FileError& e) {
-        err << "gmhost: " << e.what() << '\n';
-        return kExitBadScript;
-    }
-    const FileKey script = path == kStandardStream ? fileKey(STDIN_FILENO) : fileKey(path);
-    return runScriptOf(path == kStandardStream ? "<stdin>" : path, text, options, script, out, err);
+}  // namespace
+
+int runScript(std::string_view name, std::string_view text, const RunOptions& options,
+              std::ostream& out, std::ostream& err) {
+    return runPasses(name, [&](unsigned) { return ScriptLines(text, name); }, nullptr, options, FileKey{}, out, err);
 }
 
-int runScript(std::string_view name, std::string_view text, const RunOptions& options, std::ostream& out,
-              std::ostream& err) {
-    return runScriptOf(name, text, options, FileKey{}, out, err);
+int runScriptFile(const std::string& path, const RunOptions& options, std::ostream& out,
+                  std::ostream& err) {
+    const bool standardInput = path == kStandardStream;
+    const std::string name = standardInput ? "<stdin>" : path;
+    std::FILE* in = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    if (!in) {
+        err << "gmhost: cannot read " << path << ": " << std::strerror(errno) << '\n';
+        return kExitBadScript;
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(standardInput ? nullptr : in, &std::fclose);
+    // A regular file is read twice; anything else once, into a spool.
+    struct stat st {};
+    const long start = std::ftell(in);
+    const bool twice = fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && start >= 0;
+    try {
+        std::optional<Spool> spool;
+        if (!twice) spool.emplace();
+        const OpenLines open = [&](unsigned pass) {
+            if (pass == 2) {
+                if (spool) return ScriptLines(spool->file(), name);
+                if (std::fseek(in, start, SEEK_SET) != 0)
+                    throw FileError("cannot read " + name + " again: " + std::strerror(errno));
+            }
+            return ScriptLines(in, name);
+        };
+        const FileKey script = standardInput ? fileKey(STDIN_FILENO) : fileKey(path);
+        return runPasses(name, open, spool ? &*spool : nullptr, options, script, out, err);
+    } catch (const HostError& e) {
+        err << "gmhost: " << e.what() << '\n';
+        return kExitFailed;
+    }
 }
 
 RunResult runScriptText(std::string_view text, const RunOptions& options, std::string_view name) {

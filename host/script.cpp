@@ -1,10 +1,15 @@
 #include "host/script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "host/entries.h"
+#include "host/files.h"
+#include "host/host.h"
 
 namespace host {
 
@@ -306,6 +311,30 @@ ScriptArg callArg(const Token& t, Arg kind, const std::string& who) {
     return pointerArg(t, kind, who);
 }
 
+// The host memory a pointer argument takes, as the runner places it.
+std::size_t hostBytes(const ScriptArg& arg, Arg kind) {
+    switch (arg.form) {
+    case ScriptArg::Form::String: return arg.text.size() + 1;
+    case ScriptArg::Form::Bytes: return std::max<std::size_t>(1, arg.bytes.size());
+    case ScriptArg::Form::Words: return std::max<std::size_t>(2, 2 * arg.words.size());
+    case ScriptArg::Form::Out: return kind == Arg::OutInfo ? 6 : kind == Arg::OutWord ? 2 : 1;
+    case ScriptArg::Form::Integer: break;
+    }
+    return 0;
+}
+
+// Each argument fits one allocation of host memory (no entry takes more
+// than one argument of more than a cell, so together they fit as well).
+void checkHostMemory(const ScriptCall& call, const EntryInfo& entry, const std::string& who) {
+    for (unsigned i = 0; i < call.args.size(); ++i) {
+        const std::size_t bytes = hostBytes(call.args[i], entry.args[i]);
+        if (bytes > kArgumentBytesMost)
+            throw Bad{argName(i, entry, who) + " takes " + std::to_string(bytes) +
+                      " bytes of host memory, and one argument holds at most " +
+                      std::to_string(kArgumentBytesMost) + ": make it shorter"};
+    }
+}
+
 std::string unknownEntry(const std::string& name) {
     std::string what = "unknown entry '" + shown(name) + "'";
     const std::vector<std::string_view> near = nearestEntries(name);
@@ -363,6 +392,7 @@ ScriptCall parseCall(const std::vector<Token>& tokens) {
     ScriptCall call{slot, {}};
     for (unsigned i = 0; i < entry.argc; ++i)
         call.args.push_back(callArg(tokens[first + i], entry.args[i], argName(i, entry, who)));
+    checkHostMemory(call, entry, who);
     return call;
 }
 
@@ -387,71 +417,142 @@ ScriptLine parseLine(std::string_view text, SourcePos where) {
 
 namespace {
 
-// Where the directives and the first call stand, for the rules on their order.
-class Order {
-public:
-    void directive(Directive::Kind kind, SourcePos where) {
-        const std::string name(directiveName(kind));
-        unsigned& seen = kind == Directive::Kind::Load ? loadDirective_
-                         : kind == Directive::Kind::DosFree ? dosFree_
-                                                            : biosMode_;
-        if (seen) throw ScriptError(where, name + " given twice (first on " + lineRef(seen) + ")");
-        seen = where.line;
-        switch (kind) {
-        case Directive::Kind::Load:
-            if (firstCall_)
-                throw ScriptError(where, "@load must come before the first call (" + lineRef(firstCall_) + ")");
-            load_ = where.line;
-            break;
-        case Directive::Kind::DosFree:
-            if (load_)
-                throw ScriptError(where, "@dosfree must come before the load (" + lineRef(load_) +
-                                             " loads the driver)");
-            break;
-        case Directive::Kind::BiosMode:
-            if (firstCall_)
-                throw ScriptError(where,
-                                  "@biosmode must come before the first call (" + lineRef(firstCall_) + ")");
-            break;
-        }
-    }
+constexpr std::size_t kBlockBytes = 64 * 1024;
 
-    void call(SourcePos where) {
-        if (!firstCall_) firstCall_ = where.line;
-        if (!load_) load_ = where.line;
-    }
+std::string lineRef(unsigned line) { return "line " + std::to_string(line); }
 
-private:
-    static std::string lineRef(unsigned line) { return "line " + std::to_string(line); }
+// A line that holds carriage returns with more text after them: the file's
+// lines end in CR alone, and they all read as this one.
+bool breaksAtCarriageReturns(std::string_view text) {
+    const std::size_t cr = text.find('\r');
+    return cr != std::string_view::npos && text.find_first_not_of(" \t\r\f\v", cr) != std::string_view::npos;
+}
 
-    unsigned loadDirective_ = 0, dosFree_ = 0, biosMode_ = 0;
-    unsigned load_ = 0, firstCall_ = 0;
-};
+std::string carriageReturnLines(std::string_view text) {
+    const auto count = std::count(text.begin(), text.end(), '\r');
+    return "this line holds " + std::to_string(count) +
+           " carriage returns (CR) with text after them: the script's lines end in CR alone, and a call"
+           " script's lines end in LF or CR LF; convert it first, as with tr '\\r' '\\n' < FILE > NEW";
+}
 
 }  // namespace
 
-std::vector<ScriptStep> parseScript(std::string_view text, std::string_view file) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    std::vector<ScriptStep> steps;
-    Order order;
-    unsigned number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        const SourcePos where{file, ++number};
-        if (line.find('\0') != std::string_view::npos)
-            throw ScriptError(where, "a NUL byte: this is not a text file; a call script is text, one call a line");
-        ScriptLine parsed = parseLine(line, where);
-        if (const auto* d = std::get_if<Directive>(&parsed)) {
-            order.directive(d->kind, where);
-            steps.push_back({number, *d});
-        } else if (auto* c = std::get_if<ScriptCall>(&parsed)) {
-            order.call(where);
-            steps.push_back({number, std::move(*c)});
-        }
+ScriptLines::ScriptLines(std::string_view text, std::string_view file) : file_(file), text_(text) {}
+
+ScriptLines::ScriptLines(std::FILE* file, std::string_view name) : file_(name), in_(file) {}
+
+bool ScriptLines::fill() {
+    offset_ += view_.size();
+    if (in_) {
+        block_.resize(kBlockBytes);
+        const std::size_t n = std::fread(block_.data(), 1, block_.size(), in_);
+        if (n == 0 && std::ferror(in_))
+            throw FileError("cannot read " + std::string(file_) + ": " + std::strerror(errno));
+        block_.resize(n);
+        view_ = block_;
+    } else {
+        view_ = text_.substr(0, kBlockBytes);
+        text_.remove_prefix(view_.size());
     }
+    at_ = 0;
+    if (!started_) {
+        started_ = true;
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (view_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+    }
+    return at_ < view_.size();
+}
+
+void ScriptLines::check(std::string_view piece, std::size_t held) const {
+    const SourcePos where{file_, number_ + 1};
+    if (const std::size_t nul = piece.find('\0'); nul != std::string_view::npos)
+        throw ScriptError(where, "a NUL byte: this is not a text file; a call script is text, one call a line"
+                                 " (the first NUL is byte " +
+                                     std::to_string(offset_ + std::uint64_t(piece.data() - view_.data()) + nul) +
+                                     " of the file)");
+    if (held + piece.size() > kLongestLine) {
+        if (breaksAtCarriageReturns(line_) || breaksAtCarriageReturns(piece))
+            throw ScriptError(where, "a line of more than 1 MiB, whose lines end in carriage returns (CR) alone;"
+                                     " a call script's lines end in LF or CR LF: convert it first, as with"
+                                     " tr '\\r' '\\n' < FILE > NEW");
+        throw ScriptError(where, "a line of more than 1 MiB (" + std::to_string(kLongestLine) +
+                                     " bytes): a call script holds one call a line, and no call needs this much");
+    }
+}
+
+std::optional<std::string_view> ScriptLines::next() {
+    line_.clear();
+    bool partial = false;
+    for (;;) {
+        if (at_ == view_.size() && !fill()) {
+            if (!partial) return std::nullopt;
+            ++number_;
+            return std::string_view(line_);  // the last line, without a line break
+        }
+        const std::string_view rest = view_.substr(at_);
+        const std::size_t end = rest.find('\n');
+        const std::string_view piece = rest.substr(0, end);
+        check(piece, line_.size());
+        if (end == std::string_view::npos) {
+            line_.append(piece);
+            at_ = view_.size();
+            partial = true;
+            continue;
+        }
+        at_ += end + 1;
+        ++number_;
+        if (!partial) return piece;
+        line_.append(piece);
+        return std::string_view(line_);
+    }
+}
+
+std::optional<ScriptStep> ScriptChecker::step(std::string_view text, unsigned number) {
+    const SourcePos where{file_, number};
+    ScriptLine parsed;
+    try {
+        parsed = parseLine(text, where);
+    } catch (const ScriptError&) {
+        if (breaksAtCarriageReturns(text)) throw ScriptError(where, carriageReturnLines(text));
+        throw;
+    }
+    if (auto* c = std::get_if<ScriptCall>(&parsed)) {
+        if (!firstCall_) firstCall_ = number;
+        if (!load_) load_ = number;
+        return ScriptStep{number, std::move(*c)};
+    }
+    const auto* d = std::get_if<Directive>(&parsed);
+    if (!d) return std::nullopt;
+    const std::string name(directiveName(d->kind));
+    unsigned& seen = d->kind == Directive::Kind::Load ? loadDirective_
+                     : d->kind == Directive::Kind::DosFree ? dosFree_
+                                                            : biosMode_;
+    if (seen) throw ScriptError(where, name + " given twice (first on " + lineRef(seen) + ")");
+    seen = number;
+    switch (d->kind) {
+    case Directive::Kind::Load:
+        if (firstCall_)
+            throw ScriptError(where, "@load must come before the first call (" + lineRef(firstCall_) + ")");
+        load_ = number;
+        break;
+    case Directive::Kind::DosFree:
+        if (load_)
+            throw ScriptError(where, "@dosfree must come before the load (" + lineRef(load_) + " loads the driver)");
+        break;
+    case Directive::Kind::BiosMode:
+        if (firstCall_)
+            throw ScriptError(where, "@biosmode must come before the first call (" + lineRef(firstCall_) + ")");
+        break;
+    }
+    return ScriptStep{number, *d};
+}
+
+std::vector<ScriptStep> parseScript(std::string_view text, std::string_view file) {
+    std::vector<ScriptStep> steps;
+    ScriptLines lines(text, file);
+    ScriptChecker checker(file);
+    while (const std::optional<std::string_view> line = lines.next())
+        if (std::optional<ScriptStep> step = checker.step(*line, lines.number())) steps.push_back(std::move(*step));
     return steps;
 }
 

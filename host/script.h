@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,11 +66,64 @@ struct ScriptStep {
     std::variant<Directive, ScriptCall> what;
 };
 
-// Parses a whole script before anything runs: every line, and the places of
-// the directives (each at most once; @load and @biosmode before the first
-// call, @dosfree before the load). A UTF-8 byte-order mark at the start is
-// skipped; a NUL byte is an error (the file is not text). Throws ScriptError
-// for the first bad line.
+// The longest line a script may have: far more than the largest call takes
+// (its largest argument written out is some 260 KB).
+inline constexpr std::size_t kLongestLine = std::size_t(1) << 20;
+
+// The lines of a script as they come, a block at a time, from text in memory
+// or from a file: what is held is one block and the line being read. A
+// block with a NUL byte stops the script there (it is not text), and so does
+// a line longer than kLongestLine. A UTF-8 byte-order mark at the start is
+// skipped.
+class ScriptLines {
+public:
+    ScriptLines(std::string_view text, std::string_view file);
+    // Reads the file from its current place; it is not closed.
+    ScriptLines(std::FILE* file, std::string_view name);
+    // The next line without its line break, valid until the next call, or
+    // nothing at the end. Throws ScriptError, and FileError when the file
+    // cannot be read.
+    std::optional<std::string_view> next();
+    unsigned number() const { return number_; }  // of the line last given
+
+private:
+    bool fill();  // reads the next block; false at the end
+    // A piece of the line being read, with held bytes of it before: no NUL
+    // byte, and not too long.
+    void check(std::string_view piece, std::size_t held) const;
+
+    std::string_view file_;
+    std::FILE* in_ = nullptr;
+    std::string_view text_;     // what is left of the text in memory
+    std::string block_;         // the block read last from the file
+    std::string_view view_;     // the block: block_, or a part of the text
+    std::size_t at_ = 0;        // where the next line starts in block_
+    std::string line_;          // a line that spans blocks
+    std::uint64_t offset_ = 0;  // of the block's first byte in the file
+    unsigned number_ = 0;
+    bool started_ = false;
+};
+
+// Checks the lines of a script one at a time, in order: each line parsed
+// (see parseLine) and the places of the directives (each at most once;
+// @load and @biosmode before the first call, @dosfree before the load). A
+// line whose breaks are carriage returns alone is named as such.
+class ScriptChecker {
+public:
+    explicit ScriptChecker(std::string_view file) : file_(file) {}
+    // The step of line number, or nothing for a blank line. Throws
+    // ScriptError.
+    std::optional<ScriptStep> step(std::string_view text, unsigned number);
+
+private:
+    std::string_view file_;
+    unsigned loadDirective_ = 0, dosFree_ = 0, biosMode_ = 0;
+    unsigned load_ = 0, firstCall_ = 0;
+};
+
+// Parses a whole script before anything runs: every line, with the checks
+// of ScriptLines and ScriptChecker. Throws ScriptError for the first bad
+// line.
 std::vector<ScriptStep> parseScript(std::string_view text, std::string_view file);
 
 // The directive as a script writes it: "@load", "@dosfree", "@biosmode".

@@ -244,6 +244,10 @@ const Invocation kWithoutDriver[] = {
      exact("gmhost: cannot write /nonexistent/x.cal: no directory /nonexistent\n")},
     {"HelpToAFullDevice", {"--help"}, "", 1, exact(""), exact(kFullStdout), "/dev/full"},
     {"EntriesToAFullDevice", {"entries"}, "", 1, exact(""), exact(kFullStdout), "/dev/full"},
+    {"EndlessNulsRefusedAtOnce", {"run", "/dev/zero"}, "", 2, exact(""),
+     exact("/dev/zero:1: a NUL byte: this is not a text file; a call script is text, one call a line (the first "
+           "NUL is byte 0 of the file)\n")},
+    {"DirectoryAsScript", {"run", "/"}, "", 2, exact(""), exact("gmhost: cannot read /: Is a directory\n")},
 };
 
 class GmhostWithoutDriver : public testing::TestWithParam<Invocation> {};
@@ -347,6 +351,19 @@ const Invocation kRuns[] = {
            "...) or Slot N; gmhost entries lists them all\n")},
     {"NulByteRefused", {"run", "{SCRIPT}"}, "GetColor\nGetColor\0\n"s, 2, exact(""),
      contains("{SCRIPT}:2: a NUL byte: this is not a text file")},
+    {"NulOnStandardInputRunsNothing", {"run", "-"}, "GetColor\nGetColor\0\n"s, 2, exact(""),
+     exact("<stdin>:2: a NUL byte: this is not a text file; a call script is text, one call a line (the first NUL "
+           "is byte 17 of the file)\n")},
+    {"LinesEndingInCarriageReturns", {"run", "{SCRIPT}"}, "OpenDisplay out 1 out\rGetColor\r", 2, exact(""),
+     exact("{SCRIPT}:1: this line holds 2 carriage returns (CR) with text after them: the script's lines end in CR "
+           "alone, and a call script's lines end in LF or CR LF; convert it first, as with tr '\\r' '\\n' < FILE > "
+           "NEW\n")},
+    {"ArgumentTooLargeRunsNothing", {"run", "{SCRIPT}"}, "GetColor\nPointList 1 {" + repeated("1 ", 32761) + "}\n", 2,
+     exact(""),
+     exact("{SCRIPT}:2: argument 2 (points) of PointList takes 65522 bytes of host memory, and one argument holds at "
+           "most 65520: make it shorter\n")},
+    {"LongScriptFromStandardInput", {"run", "-"}, "OpenDisplay out 1 out\n" + repeated("GetExtent out out\n", 9000) + "GetColor\n",
+     0, contains(repeated("GetExtent out1=719 out2=695\n", 9000) + "GetColor ax=15\n"), exact("")},
     {"MisspeltEntry", {"run", "{SCRIPT}"}, "OpenDisplay out 1 out\nSetWin 0 0 719 695\n", 2, exact(""),
      exact("{SCRIPT}:2: unknown entry 'SetWin': did you mean SetWindow (xMin yMin xMax yMax)?\n")},
     {"LoadDirective", {"run", "{SCRIPT}"}, "@load 0xA55B\n", 0,

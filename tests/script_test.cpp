@@ -1,7 +1,12 @@
 // The call-script line parser: every form it accepts and every error it reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "host/entries.h"
 #include "host/script.h"
@@ -35,6 +40,11 @@ struct GoodCase {
 void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
 
 std::string ofLength(std::size_t n) { return std::string(n, 'a'); }
+std::string repeated(const std::string& s, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 const GoodCase kGood[] = {
     {"Empty", "", BlankLine{}},
@@ -58,6 +68,8 @@ const GoodCase kGood[] = {
      call("TextAt", {text(ofLength(255)), integer(0), integer(0)})},
     {"LongZeroTerminated", "TextAtZ 300 \"" + ofLength(300) + "\" 0 0",
      call("TextAtZ", {integer(300), text(ofLength(300)), integer(0), integer(0)})},
+    {"LargestZeroTerminated", "TextAtZ 300 \"" + ofLength(65519) + "\" 0 0",
+     call("TextAtZ", {integer(300), text(ofLength(65519)), integer(0), integer(0)})},
     {"Bytes", "PutBitmap [FF 81 0 a] 1 4 0 0 31 0 0",
      call("PutBitmap", {bytes({0xFF, 0x81, 0x00, 0x0A}), integer(1), integer(4), integer(0), integer(0),
                         integer(31), integer(0), integer(0)})},
@@ -162,6 +174,13 @@ const BadCase kBad[] = {
     {"SlotOutOfRange", "Slot 52", "Slot 52 does not exist: slots are 0 to 51"},
     {"SlotArgumentCount", "Slot 28 1 2", "Slot 28 (Line) takes x1 y1 x2 y2; 2 given"},
     {"SlotArgumentKind", "Slot 6 1 out", "argument 1 (maxXOut) of Slot 6 (GetExtent) is a result cell"},
+    {"LongMisspelling", "SetWindowXYZ 0 0 719 695", "did you mean SetWindow (xMin yMin xMax yMax)?"},
+    {"StringTooLargeForHostMemory", "TextAtZ 300 \"" + ofLength(65520) + "\" 0 0",
+     "argument 2 (text) of TextAtZ takes 65521 bytes of host memory, and one argument holds at most 65520"},
+    {"BytesTooLargeForHostMemory", "PutBitmap [" + repeated("FF ", 65521) + "] 1 1 0 0 7 0 0",
+     "argument 1 (bits) of PutBitmap takes 65521 bytes of host memory"},
+    {"WordsTooLargeForHostMemory", "PointList 1 {" + repeated("1 ", 32761) + "}",
+     "argument 2 (points) of PointList takes 65522 bytes of host memory"},
 };
 
 class ParseBad : public testing::TestWithParam<BadCase> {};
@@ -225,6 +244,17 @@ const WholeBad kWholeBad[] = {
     {"DirectiveTwice", "@dosfree 100\n\n@dosfree 200\n", "t.gm:3: @dosfree given twice (first on line 1)"},
     {"NulByte", std::string("GetColor\nGetScale\0\n", 19), "t.gm:2: a NUL byte: this is not a text file"},
     {"MarkNotAtStart", "GetColor\n\xEF\xBB\xBFGetColor\n", "t.gm:2: unknown entry '\\xEF\\xBB\\xBFGetColor'"},
+    {"NulNamesItsByte", std::string("GetColor\nGetScale\nSetColor 1\0 rest\n", 30),
+     "t.gm:3: a NUL byte: this is not a text file; a call script is text, one call a line (the first NUL is byte "
+     "28 of the file)"},
+    {"NulBeforeABadLineStopsThere", std::string("GetColor\n\0\nLine 1 2 3\n", 22), "t.gm:2: a NUL byte"},
+    {"CarriageReturnsAlone", "OpenDisplay out 1 out\rSetWindow 0 0 719 695\rGetColor\r",
+     "t.gm:1: this line holds 3 carriage returns (CR) with text after them: the script's lines end in CR alone, "
+     "and a call script's lines end in LF or CR LF; convert it first, as with tr '\\r' '\\n' < FILE > NEW"},
+    {"LineTooLong", "GetColor\n" + std::string(host::kLongestLine + 1, ' ') + "\nGetColor\n",
+     "t.gm:2: a line of more than 1 MiB (1048576 bytes): a call script holds one call a line"},
+    {"LongLineOfCarriageReturns", repeated("GetColor\r", host::kLongestLine / 9 + 1),
+     "t.gm:1: a line of more than 1 MiB, whose lines end in carriage returns (CR) alone"},
 };
 
 class ParseWholeBad : public testing::TestWithParam<WholeBad> {};
@@ -251,4 +281,91 @@ TEST(ParseWhole, SkipsTheByteOrderMarkAndBlankLinesKeepingLineNumbers) {
     EXPECT_EQ(steps[1].line, 4u);
     EXPECT_EQ(std::get<ScriptCall>(steps[1].what).slot, *host::findEntry("OpenDisplay"));
     EXPECT_EQ(steps[2].line, 5u);
+}
+
+TEST(ParseWhole, CarriageReturnBeforeACommentIsWhiteSpace) {
+    const std::vector<host::ScriptStep> steps = host::parseScript("GetColor \r # a note\r\nGetScale\n", "t.gm");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].line, 2u);
+}
+
+// The lines of a script read from a file a block at a time: the same lines
+// as from memory, line breaks and NUL bytes found across the blocks' edges,
+// and the lines held in one block's room, however many there are.
+class FileLines : public testing::Test {
+protected:
+    std::FILE* file(const std::string& text) {
+        std::FILE* f = std::tmpfile();
+        EXPECT_NE(f, nullptr);
+        EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+        std::rewind(f);
+        files_.emplace_back(f, &std::fclose);
+        return f;
+    }
+    static std::vector<std::string> all(host::ScriptLines lines) {
+        std::vector<std::string> out;
+        while (const std::optional<std::string_view> line = lines.next()) out.emplace_back(*line);
+        return out;
+    }
+
+private:
+    std::vector<std::unique_ptr<std::FILE, int (*)(std::FILE*)>> files_;
+};
+
+TEST_F(FileLines, SameLinesAsFromMemoryAcrossBlocks) {
+    // Lines of every length from 0 to 300 bytes, so that the 64 KB blocks
+    // end at every place of a line, its break included; a mark at the start,
+    // CR LF breaks and a last line without its break.
+    std::string text = "\xEF\xBB\xBF";
+    for (unsigned i = 0; text.size() < 3 * 65536; ++i)
+        text += std::string(i % 301, char('a' + i % 26)) + (i % 7 ? "\n" : "\r\n");
+    text += "last";
+    const std::vector<std::string> fromMemory = all(host::ScriptLines(text, "t.gm"));
+    EXPECT_EQ(all(host::ScriptLines(file(text), "t.gm")), fromMemory);
+    ASSERT_GT(fromMemory.size(), 1000u);
+    EXPECT_EQ(fromMemory.front(), "\r");
+    EXPECT_EQ(fromMemory.back(), "last");
+}
+
+TEST_F(FileLines, NulByteFoundWhereItIs) {
+    struct Case {
+        std::size_t lines;  // of "GetColor\n" before the NUL
+        std::size_t before; // bytes of the NUL's line before it
+    } cases[] = {{0, 0}, {7281, 7}, {7282, 0}, {14563, 5}, {20000, 8}};
+    for (const Case& c : cases) {
+        std::string text = repeated("GetColor\n", c.lines) + std::string(c.before, 'x');
+        const std::size_t at = text.size();
+        text += std::string(1, '\0') + repeated("GetColor\n", 10);
+        const std::string want = "t.gm:" + std::to_string(c.lines + 1) + ": a NUL byte: this is not a text file; a call "
+                                 "script is text, one call a line (the first NUL is byte " + std::to_string(at) +
+                                 " of the file)";
+        for (bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::to_string(at) + (fromFile ? " from a file" : " from memory"));
+            host::ScriptLines lines = fromFile ? host::ScriptLines(file(text), "t.gm") : host::ScriptLines(text, "t.gm");
+            std::size_t read = 0;
+            try {
+                while (lines.next()) ++read;
+                ADD_FAILURE() << "no error";
+            } catch (const host::ScriptError& e) {
+                EXPECT_EQ(e.what(), want);
+            }
+            EXPECT_EQ(read, c.lines);
+        }
+    }
+}
+
+TEST_F(FileLines, HeldInOneBlockHoweverManyLines) {
+    const std::string text = repeated("Line 1 2 3 4\n", 100000);
+    host::ScriptLines lines(file(text), "t.gm");
+    // 1.3 MB of lines: held whole they would span some twenty 64 KB regions.
+    std::set<std::uintptr_t> regions;
+    unsigned count = 0;
+    while (const std::optional<std::string_view> line = lines.next()) {
+        ASSERT_EQ(*line, "Line 1 2 3 4");
+        regions.insert(reinterpret_cast<std::uintptr_t>(line->data()) >> 16);
+        ++count;
+    }
+    EXPECT_EQ(count, 100000u);
+    EXPECT_EQ(lines.number(), 100000u);
+    EXPECT_LE(regions.size(), 4u) << "the lines are not read into one block's room";
 }
