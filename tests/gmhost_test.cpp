@@ -400,6 +400,19 @@ std::string caseOnBackend(const testing::TestParamInfo<std::tuple<Case, std::str
     return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
 }
 
+// Standard input from a pipe is copied to a temporary file as it is
+// checked: where none can be made, the message says where and what to do.
+TEST(GmhostStandardInput, NoRoomForItsCopyIsReported) {
+    const std::string script = freshPath("piped.calls"), err = freshPath("piped.err");
+    host::writeFile(script, kScales);
+    const std::string command = "cat " + quoted(script) + " | TMPDIR=/nonexistent/dir " + quoted(GM_GMHOST) +
+                                " run - 2>" + quoted(err);
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(host::readFile(err), "gmhost: cannot copy the script to a temporary file in /nonexistent/dir: No such "
+                                   "file or directory; set TMPDIR to a directory with room for it\n");
+}
+
 class GmhostRuns : public testing::TestWithParam<std::tuple<Invocation, std::string>> {};
 
 TEST_P(GmhostRuns, StatusOutputAndMessages) {
