@@ -18,6 +18,7 @@ inline constexpr u16 devWidth = 720;
 inline constexpr u16 kRowBytes = 90;
 inline constexpr u16 kTableRows = 708;
 
+inline constexpr u16 kWindowSegment = 0xA000;  // the window, in far memory
 inline constexpr u16 kPortBank = 0x39A;
 inline constexpr u8 kBankBits = 0x3F;  // written with the bank: 3Fh or 7Fh
 
@@ -102,15 +103,64 @@ inline FramePos framePos(u16 x, u16 y) {
 // The first byte of row y, no bit.
 inline FramePos rowPos(u16 y) { return {rowOffset(y), BitPort(rowBank(y) | kBankBits)}; }
 
+// The steps of a BitPort position (its offset and its BitPort), written
+// once here; the DOS image may run them as kernels of the same contract
+// (GM_KERNEL_FRAME_STEPS).
+namespace reference {
+
+// The pixel right (or left): the bit turns round, and its carry moves the
+// offset to the next byte.
+inline void bitRight(u16& off, BitPort& bp) {
+    if (bp & 0x0100) {
+        ++off;
+        bp = u16((bp & 0xFF) | 0x8000);
+    } else {
+        bp = u16((bp >> 1 & 0x7F00) | (bp & 0xFF));
+    }
+}
+inline void bitLeft(u16& off, BitPort& bp) {
+    if (bp & 0x8000) {
+        --off;
+        bp = u16((bp & 0xFF) | 0x0100);
+    } else {
+        bp = u16((bp << 1 & 0xFE00) | (bp & 0xFF));
+    }
+}
+// One row down (or up) of the interleave: the half of the window turns
+// over every row, the bank bit of the BitPort's low byte every second, the
+// offset by a quarter row (Quarter bytes) every fourth.
+template <u16 Quarter>
+inline void rowDown(u16& off, BitPort& bp) {
+    off = u16(off + 0x8000);
+    if (off >= 0x8000) return;
+    bp ^= 0x40;
+    if (!(bp & 0x40)) off = u16(off + Quarter);
+}
+template <u16 Quarter>
+inline void rowUp(u16& off, BitPort& bp) {
+    off = u16(off - 0x8000);
+    if (off < 0x8000) return;
+    bp ^= 0x40;
+    if (bp & 0x40) off = u16(off - Quarter);
+}
+
+}  // namespace reference
+
+#ifdef GM_KERNEL_FRAME_STEPS
+namespace steps = kernels;
+#else
+namespace steps = reference;
+#endif
+
 // The bit one pixel to the right, or to the left.
-inline void bitRight(FramePos& p) { Platform::bitRight(p.off, p.bp); }
-inline void bitLeft(FramePos& p) { Platform::bitLeft(p.off, p.bp); }
+inline void bitRight(FramePos& p) { steps::bitRight(p.off, p.bp); }
+inline void bitLeft(FramePos& p) { steps::bitLeft(p.off, p.bp); }
 
 // One row down or up: the half of the window changes every row, the bank
 // every second row and the row within the quarter every fourth. The bank
 // register is not written here.
-inline void rowDown(FramePos& p) { Platform::rowDown<kRowBytes>(p.off, p.bp); }
-inline void rowUp(FramePos& p) { Platform::rowUp<kRowBytes>(p.off, p.bp); }
+inline void rowDown(FramePos& p) { steps::rowDown<kRowBytes>(p.off, p.bp); }
+inline void rowUp(FramePos& p) { steps::rowUp<kRowBytes>(p.off, p.bp); }
 
 // The combine steps, as loops take them: the write mode is read once and
 // the loop runs as its OR copy (SetPixels) or its XOR copy (InvertPixels).
@@ -119,24 +169,24 @@ inline void rowUp(FramePos& p) { Platform::rowUp<kRowBytes>(p.off, p.bp); }
 // byte. byte<Disp> and bit<Disp> address off + Disp.
 struct SetPixels {
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbOr<Disp>(off, m); }
+    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::Or, Disp>(off, m); }
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { io.template fbOrBit<Disp>(off, bp); }
-    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbFillRow(off, n, 0xFF); }
+    [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { io.template fbBit<Combine::Or, Disp>(off, bp); }
+    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Store>(off, n, 0xFF); }
 };
 struct InvertPixels {
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbXor<Disp>(off, m); }
+    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::Xor, Disp>(off, m); }
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { io.template fbXorBit<Disp>(off, bp); }
-    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbInvertRow(off, n); }
+    [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { io.template fbBit<Combine::Xor, Disp>(off, bp); }
+    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Xor>(off, n, 0xFF); }
 };
 struct ClearPixels {
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbAnd<Disp>(off, u8(~m)); }
+    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::And, Disp>(off, u8(~m)); }
     template <u16 Disp = 0>
     [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { byte<Disp>(io, off, u8(bp >> 8)); }
-    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.fbFillRow(off, n, 0x00); }
+    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Store>(off, n, 0x00); }
 };
 
 }  // namespace gm

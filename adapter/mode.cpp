@@ -28,9 +28,9 @@ void GraphicsMode(Driver& d) {
     d.io.portOut(kPortBank, 0x7F);
     programCrtc(d, graphicsCRTC);
     d.io.portOut(kPortBank, 0x3F);
-    d.io.fbFillWords(0, 0x8000, 0);
+    d.io.farFillWords({0, kWindowSegment}, 0x8000, 0);
     d.io.portOut(kPortBank, 0x7F);
-    d.io.fbFillWords(0, 0x8000, 0);
+    d.io.farFillWords({0, kWindowSegment}, 0x8000, 0);
 }
 
 void DisplayOn(Driver& d) { d.io.portOut(kPortMode, kModeGraphicsOn); }

@@ -38,7 +38,7 @@ void rows(Driver& d, FrameCursor c, RowBytes r, u16 n) {
 // stored with value for the clear raster and the fill in OR mode.
 void storeRows(Driver& d, FrameCursor c, u16 bytes, u8 value, u16 n) {
     for (;; --n) {
-        d.io.fbFillRow(c.offset, bytes, value);
+        d.io.fbRun<Combine::Store>(c.offset, bytes, value);
         if (n == 0) return;
         RowDown(d, c);
     }
@@ -49,7 +49,7 @@ void storeRows(Driver& d, FrameCursor c, u16 bytes, u8 value, u16 n) {
 [[gnu::noinline]] void invertRows(Driver& d, FrameCursor c, RowBytes r, bool whole, u16 n) {
     if (!whole) return rows<InvertPixels>(d, c, r, n);
     for (const u16 bytes = u16(r.lastByte + 1);; --n) {
-        d.io.fbInvertRow(c.offset, bytes);
+        d.io.fbRun<Combine::Xor>(c.offset, bytes, 0xFF);
         if (n == 0) return;
         RowDown(d, c);
     }
@@ -60,7 +60,7 @@ void storeRows(Driver& d, FrameCursor c, u16 bytes, u8 value, u16 n) {
 struct KeepBits {
     template <u16 Disp = 0>
     [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort keep) {
-        io.template fbAnd<Disp>(off, u8(keep >> 8));
+        io.template fbByte<Combine::And, Disp>(off, u8(keep >> 8));
     }
 };
 [[gnu::noinline]] void clearColumn(Platform& io, u16 off, u8 bit, u16 y, u16 n) {

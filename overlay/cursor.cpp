@@ -60,7 +60,7 @@ void DrawArrow(Driver& d, u8 rows, u16 devX, u16 devY) {
             const u16 off = u16(c.offset + k);
             const u8 old = d.io.fbRead(off);
             *saved++ = old;
-            d.io.fbWrite(off, u8((old & row.keep[k]) | row.set[k]));
+            d.io.fbByte<Combine::Store>(off, u8((old & row.keep[k]) | row.set[k]));
         }
         if (++r == rows) return;
         RowDown(d, c);
@@ -75,7 +75,7 @@ void RestoreArrow(Driver& d) {
     const u8* saved = a.saved;
     for (u8 r = 0;;) {
         u16 off = c.offset;
-        for (u8 k = a.bytesPerRow; k != 0; --k, ++off) d.io.fbWrite(off, *saved++);
+        for (u8 k = a.bytesPerRow; k != 0; --k, ++off) d.io.fbByte<Combine::Store>(off, *saved++);
         if (++r == a.rows) return;
         RowDown(d, c);
     }

@@ -6,7 +6,6 @@ namespace gm {
 
 namespace {
 
-inline constexpr u16 kWindowSegment = 0xA000;
 inline constexpr u16 kWorkBufferBytes = kWorkBufferParas * 16;
 inline constexpr u16 kCaptureRowsMax = kWorkBufferBytes / kRowBytes;  // 182
 
@@ -20,7 +19,7 @@ template <bool ToFrame>
 void copyRows(Driver& d, FrameCursor c, u16 rows, u16 count, FarPtr p) {
     if (rows == 0 || u32(p.off) + u32(rows) * count > 0x10000) return;
     for (;;) {
-        if (ToFrame) d.io.fbCopyIn(c.offset, count, p);
+        if (ToFrame) d.io.fbBlock<Combine::Store>(c.offset, count, p);
         else d.io.fbCopyOut(c.offset, count, p);
         if (--rows == 0) return;
         p.off = u16(p.off + count);

@@ -39,10 +39,10 @@ struct Upright {
     static void step(u16&, BitPort&) {}
 };
 struct Rightward {
-    static void step(u16& off, BitPort& bp) { Platform::bitRight(off, bp); }
+    static void step(u16& off, BitPort& bp) { steps::bitRight(off, bp); }
 };
 struct Leftward {
-    static void step(u16& off, BitPort& bp) { Platform::bitLeft(off, bp); }
+    static void step(u16& off, BitPort& bp) { steps::bitLeft(off, bp); }
 };
 
 // One pixel in each of n rows (n >= 1), from row y at window offset off

@@ -19,6 +19,53 @@ struct SpanPair {
     i16 lo, hi;
 };
 
+// The passes over the table, records the DOS image's kernels also read
+// (dos/kernels/layouts.h).
+
+// What spanRows combines into the window: count rows (at least one) down
+// from the row at window offset off, whose bank the bank register takes as
+// bank (3Fh or 7Fh). Row i's pixels are lo ... hi of the signed word pair
+// at table + 4 i (lo first; table.off + 4 count at most 10000h), moved by
+// shift and cut to the screen's columns. A row with nothing left is
+// skipped; each other writes its bank to the bank register (port 39Ah),
+// then combines its bytes, the two ends first, by OR (invert 0) or XOR. On
+// return drawn holds the bank of the last row drawn, or what it held if
+// none was; the rest is changed.
+struct SpanRows {
+    FarPtr table;
+    u16 count, off;
+    u8 bank, drawn, invert, unused;
+    i32 shift;
+};
+
+// What widenRuns records: a walk along x, from the run over columns
+// x ... last on: skip runs passed over, then count runs (at least one),
+// each in its pair of signed words (lo, hi: the first at entry, each next
+// stride bytes on, none passing offset FFFCh) widened to cover it, the last
+// of them cut at column end. From one run to the next, x becomes last + 1
+// and e takes next; last becomes x + q, and one column more when e is not
+// positive then (and e takes straight as well). The fields may be changed.
+struct WidenRuns {
+    FarPtr entry;
+    u16 count, skip;
+    i16 stride;
+    u16 q;
+    i16 x, last, end, unused;
+    i32 e, next, straight;
+};
+
+// What widenPoints records: a walk down the rows, one point a row, from
+// x on: skip points passed over, then count points (at least one), each in
+// its pair (the first at entry, each next 4 bytes on, none passing offset
+// FFFCh). From one point to the next, when e is positive x moves by step
+// and e takes diagonal, else e takes straight. The fields may be changed.
+struct WidenPoints {
+    FarPtr entry;
+    u16 count, skip;
+    i16 step, x;
+    i32 e, straight, diagonal;
+};
+
 // The table of one shape's call: rows winYMin ... lastSpanRow, at most
 // kSpanTableRows of them, none without a WorkBuffer.
 class SpanTable {
@@ -37,13 +84,15 @@ public:
     // Widens row y to cover xFirst ... xLast (xFirst <= xLast): the same as
     // adding each point of the run, with one visit to the row.
     void AddSpanRun(i32 xFirst, i32 xLast, i32 y);
+    // The pair at p (p.off below FFFDh, in the table) widened to cover
+    // lo ... hi.
+    void widenPair(FarPtr p, i16 lo, i16 hi) const;
     // Row k as the table holds it, read whether a point reached it or not.
     SpanPair held(u16 k) const { return {get(k, 0), get(k, 2)}; }
-    // The WorkBuffer's segment, the first world row and the platform: what
-    // the passes over the table's rows take (core/platform.h).
+    // The WorkBuffer's segment and the first world row: what the passes
+    // over the table's rows take.
     u16 segment() const { return seg_; }
     i16 firstRow() const { return firstRow_; }
-    Platform& platform() const { return d_.io; }
     // Row k as the table holds it. Rows that no point reached since
     // ResetSpans hold the empty pair, which is returned without a read.
     SpanPair row(u16 k) const;
@@ -62,7 +111,62 @@ private:
     u16 rows_;
     i16 emptyLo_, emptyHi_;
     u16 touchedFirst_ = 0xFFFF, touchedLast_ = 0;
+#ifndef GM_KERNEL_WIDEN_PAIR
+    // The table as plain memory, where the platform gives it (farBlock):
+    // there its pairs are widened directly.
+    u8* plain_ = nullptr;
+    u32 plainBytes_ = 0;
+#endif
 };
+
+// The C++ the DOS image's kernels replace (GM_KERNEL_*), kept callable for
+// the tests that compare the two.
+namespace reference {
+// Inline: the walks record a point a row.
+inline void widenPair(Platform& io, u8* plain, u32 plainBytes, FarPtr p, i16 lo, i16 hi) {
+    if (plain && u32(p.off) + 4 <= plainBytes) {
+        u8* w = plain + p.off;
+        if (i16(w[0] | w[1] << 8) > lo) w[0] = u8(lo), w[1] = u8(u16(lo) >> 8);
+        if (i16(w[2] | w[3] << 8) < hi) w[2] = u8(hi), w[3] = u8(u16(hi) >> 8);
+        return;
+    }
+    if (i16(io.farRead16(p)) > lo) io.farWrite16(p, u16(lo));
+    const FarPtr q{u16(p.off + 2), p.seg};
+    if (i16(io.farRead16(q)) < hi) io.farWrite16(q, u16(hi));
+}
+void widenRuns(const SpanTable& t, WidenRuns& w);
+void widenPoints(const SpanTable& t, WidenPoints& w);
+void spanRows(Platform& io, SpanRows& r);
+}  // namespace reference
+
+// The walks' runs and points recorded in the table (WidenRuns, WidenPoints),
+// and the rows of r combined into the window (SpanRows).
+inline void widenRuns(const SpanTable& t, WidenRuns& w) {
+#ifdef GM_KERNEL_WIDEN_WALKS
+    (void)t;
+    kernels::widenRuns(w);
+#else
+    reference::widenRuns(t, w);
+#endif
+}
+
+inline void widenPoints(const SpanTable& t, WidenPoints& w) {
+#ifdef GM_KERNEL_WIDEN_WALKS
+    (void)t;
+    kernels::widenPoints(w);
+#else
+    reference::widenPoints(t, w);
+#endif
+}
+
+inline void spanRows(Platform& io, SpanRows& r) {
+#ifdef GM_KERNEL_SPAN_ROWS
+    (void)io;
+    kernels::spanRows(r);
+#else
+    reference::spanRows(io, r);
+#endif
+}
 
 // Entries first ... last (first <= last < rows()) drawn on the device, each
 // placed by offset alone: entry k on device row orgY + k (on the device for
@@ -89,7 +193,7 @@ void EachDeviceRow(const SpanTable& t, const DeviceRows& r, Row row) {
 }
 
 // The rows of r in the write mode, as the device line of each would draw
-// them, by one pass of the platform (fbSpanRows): the mode taken once, the
+// them, by one pass (spanRows): the mode taken once, the
 // row's window offset and bank stepped from row to row.
 void FillDeviceRows(Driver& d, const SpanTable& t, const DeviceRows& r);
 
@@ -103,7 +207,15 @@ inline void SpanTable::AddSpanRun(i32 xFirst, i32 xLast, i32 y) {
     if (k < 0 || k >= rows_) return;
     if (u16(k) < touchedFirst_) touchedFirst_ = u16(k);
     if (u16(k) > touchedLast_) touchedLast_ = u16(k);
-    d_.io.farWidenPair(at(u16(k), 0), saturate16(xFirst), saturate16(xLast));
+    widenPair(at(u16(k), 0), saturate16(xFirst), saturate16(xLast));
+}
+
+inline void SpanTable::widenPair(FarPtr p, i16 lo, i16 hi) const {
+#ifdef GM_KERNEL_WIDEN_PAIR
+    kernels::widenPair(p, lo, hi);
+#else
+    reference::widenPair(d_.io, plain_, plainBytes_, p, lo, hi);
+#endif
 }
 
 inline SpanPair SpanTable::row(u16 k) const {

@@ -44,7 +44,7 @@ bool rowsInTable(u16 rows, i32 k, i32 n, i16 step, i32& i0, i32& i1) {
 // dM / (2 dm) columns after its first, and every later run q or q + 1 of
 // them (q = dM / dm - 1, from a value that ended a run, in (0, 2 dm]): one
 // test a row in place of one a column. The walk has dm + 1 runs, the last
-// ending at end; those on the table's rows are recorded (farWidenRuns), the
+// ending at end; those on the table's rows are recorded (widenRuns), the
 // last cut at end.
 void walkRuns(SpanTable& t, i32 k, i16 x, i16 end, u16 dM, u16 dm, i16 step) {
     i32 i0, i1;
@@ -64,19 +64,19 @@ void walkRuns(SpanTable& t, i32 k, i16 x, i16 end, u16 dM, u16 dm, i16 step) {
                 straight * (first + 1) - dM,
                 straight * (q + 1) - 2 * i32(dM),
                 straight};
-    t.platform().farWidenRuns(w);
+    widenRuns(t, w);
 }
 
 // A Bresenham walk down the rows from (x, k), n rows more, x moving by step
 // (dM >= dm; 45 degrees when equal): one point a row, those on the table's
-// rows recorded (farWidenPoints).
+// rows recorded (widenPoints).
 void walkPoints(SpanTable& t, i32 k, i16 x, u16 n, u16 dM, u16 dm, i16 step) {
     i32 i0, i1;
     if (!rowsInTable(t.rows(), k, n, 1, i0, i1)) return;
     const i32 straight = 2 * i32(dm);
     WidenPoints w{{u16(4 * (k + i0)), t.segment()}, u16(i1 - i0 + 1), u16(i0), step, x, straight - dM,
                   straight, straight - 2 * i32(dM)};
-    t.platform().farWidenPoints(w);
+    widenPoints(t, w);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/platform.h"
+#include "text/bitmap.h"
 #include "sim/machine.h"
 
 namespace {
@@ -158,15 +159,15 @@ TEST_F(Guarded, TheNativePlatformReadsThroughTheGuard) {
         {"word inside", [&] { io.farRead16({0x000F, 0x2000}); }, true},
         {"word half outside", [&] { io.farRead16({0x0010, 0x2000}); }, false},
         {"word wrapping to offset 0", [&] { io.farRead16({0xFFFF, 0x1001}); }, false},
-        {"copy inside", [&] { io.fbCopyIn(0, 17, {0x0000, 0x2000}); }, true},
-        {"copy one byte too far", [&] { io.fbCopyIn(0, 18, {0x0000, 0x2000}); }, false},
-        {"OR block one byte too far", [&] { io.fbOrBlock(0, 18, {0x0000, 0x2000}); }, false},
-        {"XOR block inside", [&] { io.fbXorBlock(0, 17, {0x0000, 0x2000}); }, true},
+        {"copy inside", [&] { io.fbBlock<gm::Combine::Store>(0, 17, {0x0000, 0x2000}); }, true},
+        {"copy one byte too far", [&] { io.fbBlock<gm::Combine::Store>(0, 18, {0x0000, 0x2000}); }, false},
+        {"OR block one byte too far", [&] { io.fbBlock<gm::Combine::Or>(0, 18, {0x0000, 0x2000}); }, false},
+        {"XOR block inside", [&] { io.fbBlock<gm::Combine::Xor>(0, 17, {0x0000, 0x2000}); }, true},
         {"far copy from outside", [&] { io.farCopy({0x0000, 0x2000}, {0x0011, 0x2000}, 1); }, false},
         {"gather past the end", [&] {
              gm::FarPtr p{0x0001, 0x2000};
              gm::u32 hi, lo;
-             io.farGather8(p, 3, hi, lo);  // the last byte at 22
+             gm::gather8(io, p, 3, hi, lo);  // the last byte at 22
          }, false},
     };
     for (const Case& c : cases) {

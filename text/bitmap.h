@@ -43,4 +43,37 @@ void OrientBitmap(Driver& d, FarPtr bits, i16 srcMaxX, i16 srcMaxY, u8 orient);
 // fall off the screen are skipped.
 void BlitBitmap(Driver& d, FarPtr bits, i32 n, i32 bytes, i32 stride, i32 devX, i32 devY, bool eachRow);
 
+// Eight bytes of far memory, step bytes apart from p on (offsets wrap
+// within the segment): read into hi and lo, the first at the top of hi, p
+// moved on past them (gather8); or written from them in the same order
+// (scatter8). The DOS image may run them as kernels (GM_KERNEL_GATHER8).
+namespace reference {
+inline void gather8(Platform& io, FarPtr& p, u16 step, u32& hi, u32& lo) {
+    hi = lo = 0;
+    for (u16 i = 0; i < 4; ++i, p.off = u16(p.off + step)) hi = hi << 8 | io.farRead8(p);
+    for (u16 i = 0; i < 4; ++i, p.off = u16(p.off + step)) lo = lo << 8 | io.farRead8(p);
+}
+inline void scatter8(Platform& io, FarPtr p, u16 step, u32 hi, u32 lo) {
+    for (u16 i = 0; i < 4; ++i, p.off = u16(p.off + step)) io.farWrite8(p, u8(hi >> (24 - 8 * i)));
+    for (u16 i = 0; i < 4; ++i, p.off = u16(p.off + step)) io.farWrite8(p, u8(lo >> (24 - 8 * i)));
+}
+}  // namespace reference
+
+inline void gather8(Platform& io, FarPtr& p, u16 step, u32& hi, u32& lo) {
+#ifdef GM_KERNEL_GATHER8
+    (void)io;
+    kernels::gather8(p, step, hi, lo);
+#else
+    reference::gather8(io, p, step, hi, lo);
+#endif
+}
+inline void scatter8(Platform& io, FarPtr p, u16 step, u32 hi, u32 lo) {
+#ifdef GM_KERNEL_GATHER8
+    (void)io;
+    kernels::scatter8(p, step, hi, lo);
+#else
+    reference::scatter8(io, p, step, hi, lo);
+#endif
+}
+
 }  // namespace gm

@@ -19,11 +19,11 @@ template <class Op>
 struct BlockRow;
 template <>
 struct BlockRow<SetPixels> {
-    static void row(Platform& io, u16 off, FarPtr src, u16 n) { io.fbOrBlock(off, n, src); }
+    static void row(Platform& io, u16 off, FarPtr src, u16 n) { io.fbBlock<Combine::Or>(off, n, src); }
 };
 template <>
 struct BlockRow<InvertPixels> {
-    static void row(Platform& io, u16 off, FarPtr src, u16 n) { io.fbXorBlock(off, n, src); }
+    static void row(Platform& io, u16 off, FarPtr src, u16 n) { io.fbBlock<Combine::Xor>(off, n, src); }
 };
 // (The row's first byte on the screen is where off and src point.)
 template <class Op>

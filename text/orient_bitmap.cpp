@@ -90,9 +90,9 @@ void quarterTurn(Driver& d, FarPtr source, i16 srcMaxX, i16 srcMaxY, bool clockw
         Square q;
         if (columns == 8)
             for (u16 b = fullBlocks; b != 0; --b, to.off = u16(to.off + 1)) {
-                io.farGather8(from, rowStep, q.hi, q.lo);
+                gather8(io, from, rowStep, q.hi, q.lo);
                 transpose(q);
-                io.farScatter8(to, outStep, q.hi, q.lo);
+                scatter8(io, to, outStep, q.hi, q.lo);
             }
         // The blocks cut by the source's last row or last column.
         for (u16 b = columns == 8 ? fullBlocks : 0; b < outPitch; ++b, to.off = u16(to.off + 1)) {

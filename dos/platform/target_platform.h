@@ -7,6 +7,11 @@
 
 #include "core/platform.h"
 
+// The hand-written kernels that replace core routines (GMDRV_DOS_KERNELS).
+#if GM_DOS_KERNELS
+#include "dos/kernels/kernels.h"
+#endif
+
 // The end of the row of NOTs in dos/fb_runs.S.
 extern "C" char gm_fb_not_end[];
 
@@ -43,96 +48,66 @@ public:
         asm volatile("movb %%fs:(%1), %0" : "=q"(v) : "b"(off) : "memory");
         return v;
     }
-    static void fbWrite(u16 off, u8 value) { asm volatile("movb %1, %%fs:(%0)" : : "b"(off), "q"(value) : "memory"); }
     // Combines one byte in place; Disp is added to the offset by the address
     // itself (the odd row of a pair lies 8000h above the even one).
-    template <u16 Disp = 0>
-    static void fbOr(u16 off, u8 m) {
-        asm volatile("orb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(m) : "cc", "memory");
-    }
-    template <u16 Disp = 0>
-    static void fbXor(u16 off, u8 m) {
-        asm volatile("xorb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(m) : "cc", "memory");
-    }
-    template <u16 Disp = 0>
-    static void fbAnd(u16 off, u8 m) {
-        asm volatile("andb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(m) : "cc", "memory");
+    template <Combine Op, u16 Disp = 0>
+    static void fbByte(u16 off, u8 v) {
+        if constexpr (Op == Combine::Store)
+            asm volatile("movb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(v) : "memory");
+        else if constexpr (Op == Combine::Or)
+            asm volatile("orb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(v) : "cc", "memory");
+        else if constexpr (Op == Combine::Xor)
+            asm volatile("xorb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(v) : "cc", "memory");
+        else
+            asm volatile("andb %2, %%fs:%c1(%0)" : : "b"(off), "i"(Disp), "q"(v) : "cc", "memory");
     }
     // The same for a BitPort word (core/types.h): the bit in its high byte,
     // so that the walks keep the bit and the bank register's value in one
-    // register (AH and AL, say) beside the offset. The pixel right (or left)
-    // of a BitPort's: its bit turns round, and the carry moves the offset to
-    // the next byte.
-    template <u16 Disp = 0>
-    static void fbOrBit(u16 off, u16 bp) {
-        asm volatile("orb %h1, %%fs:%c2(%0)" : : "b"(off), "Q"(bp), "i"(Disp) : "cc", "memory");
+    // register (AH and AL, say) beside the offset.
+    template <Combine Op, u16 Disp = 0>
+    static void fbBit(u16 off, u16 bp) {
+        static_assert(Op == Combine::Or || Op == Combine::Xor);
+        if constexpr (Op == Combine::Or)
+            asm volatile("orb %h1, %%fs:%c2(%0)" : : "b"(off), "Q"(bp), "i"(Disp) : "cc", "memory");
+        else
+            asm volatile("xorb %h1, %%fs:%c2(%0)" : : "b"(off), "Q"(bp), "i"(Disp) : "cc", "memory");
     }
-    template <u16 Disp = 0>
-    static void fbXorBit(u16 off, u16 bp) {
-        asm volatile("xorb %h1, %%fs:%c2(%0)" : : "b"(off), "Q"(bp), "i"(Disp) : "cc", "memory");
-    }
-    static void bitRight(u16& off, u16& bp) { asm("rorb $1, %h1\n\tadcw $0, %0" : "+r"(off), "+Q"(bp) : : "cc"); }
-    static void bitLeft(u16& off, u16& bp) { asm("rolb $1, %h1\n\tsbbw $0, %0" : "+r"(off), "+Q"(bp) : : "cc"); }
-    // One row down (or up) of the interleaved frame buffer: the half of the
-    // window turns over, then the bank bit of the BitPort's low byte, then
-    // the offset moves by a quarter row (Quarter bytes). Five instructions
-    // at most, in 16 bits.
-    template <u16 Quarter>
-    static void rowDown(u16& off, u16& bp) {
-        asm("xorw $0x8000, %0\n\tjs 1f\n\txorb $0x40, %b1\n\ttestb $0x40, %b1\n\tjnz 1f\n\taddw %2, %0\n1:"
-            : "+r"(off), "+q"(bp) : "i"(Quarter) : "cc");
-    }
-    template <u16 Quarter>
-    static void rowUp(u16& off, u16& bp) {
-        asm("xorw $0x8000, %0\n\tjns 1f\n\txorb $0x40, %b1\n\ttestb $0x40, %b1\n\tjz 1f\n\tsubw %2, %0\n1:"
-            : "+r"(off), "+q"(bp) : "i"(Quarter) : "cc");
-    }
-    // A run within one row of the screen (at most 90 bytes, below FFFFh):
-    // doublewords, then the bytes left.
-    [[gnu::always_inline]] static void fbFillRow(u16 off, u16 count, u8 value) {
-        u16 dwords = u16(count >> 2);
-        asm volatile("pushw %%es\n\tmovw %w4, %%es\n\trep stosl\n\tmovw %w3, %%cx\n\trep stosb\n\tpopw %%es"
-                     : "+D"(off), "+c"(dwords)
-                     : "a"(u32(value) * 0x01010101u), "r"(u16(count & 3)), "r"(u16(0xA000))
-                     : "cc", "memory");
-    }
-    // A run within one row of the screen (at most 90 bytes, below FFFFh),
-    // inverted by dos/fb_runs.S: the entry point into its row of NOTs follows
-    // from the count alone, so a loop of equal runs works it out once.
-    [[gnu::always_inline]] static void fbInvertRow(u16 off, u16 count) {
-        const u32 entry = u16(u32(gm_fb_not_end) - 5 * (count >> 2));
-        asm volatile("calll *%1" : : "b"(u16(off + (count & ~3u))), "r"(entry), "c"(count) : "cc", "memory");
-    }
-    static void fbFillWords(u16 off, u16 count, u16 value) { fillWords(0xA000, off, count, value); }
-    // One pass of dos/span_rows.S over the rows, which reads the fields at
-    // these offsets.
-    static_assert(__builtin_offsetof(SpanRows, count) == 4 && __builtin_offsetof(SpanRows, bank) == 8 &&
-                  __builtin_offsetof(SpanRows, invert) == 10 && __builtin_offsetof(SpanRows, shift) == 12);
-    static void fbSpanRows(SpanRows& r) {
-        SpanRows* p = &r;
-        asm volatile("calll gm_span_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+    // A run of one row of the screen (at most 90 bytes, below FFFFh) or of a
+    // bank's half of the window: stored as doublewords, then the bytes left;
+    // or inverted by dos/fb_runs.S, whose entry point into its row of NOTs
+    // follows from the count alone, so a loop of equal runs works it out once.
+    template <Combine Op>
+    [[gnu::always_inline]] static void fbRun(u16 off, u16 count, u8 v) {
+        static_assert(Op == Combine::Store || Op == Combine::Xor);
+        if constexpr (Op == Combine::Store) {
+            u16 dwords = u16(count >> 2);
+            asm volatile("pushw %%es\n\tmovw %w4, %%es\n\trep stosl\n\tmovw %w3, %%cx\n\trep stosb\n\tpopw %%es"
+                         : "+D"(off), "+c"(dwords)
+                         : "a"(u32(v) * 0x01010101u), "r"(u16(count & 3)), "r"(u16(0xA000))
+                         : "cc", "memory");
+        } else {
+            const u32 entry = u16(u32(gm_fb_not_end) - 5 * (count >> 2));
+            asm volatile("calll *%1" : : "b"(u16(off + (count & ~3u))), "r"(entry), "c"(count) : "cc", "memory");
+        }
     }
     // Neither block passes offset FFFFh: a doubleword there would fault.
     static void fbCopyOut(u16 off, u16 count, FarPtr dst) {
         asm volatile(GM_MOVE_BLOCK("%%fs")
                      : "+S"(off), "+D"(dst.off), "+c"(count) : "r"(dst.seg) : "dx", "cc", "memory");
     }
-    static void fbCopyIn(u16 off, u16 count, FarPtr src) {
+    // A block of far memory into the window: stored, ORed or XORed, as
+    // doublewords, then a word and a byte as the count asks. Neither block
+    // passes offset FFFFh, and the two do not overlap.
+    template <Combine Op>
+    static void fbBlock(u16 off, u16 count, FarPtr src) {
         loadGs(src.seg);
-        asm volatile(GM_MOVE_BLOCK("%%gs")
-                     : "+S"(src.off), "+D"(off), "+c"(count) : "r"(u16(0xA000)) : "dx", "cc", "memory");
-    }
-
-    // A block of far memory combined into the window, OR or XOR: doublewords,
-    // then a word and a byte as the count asks. Neither block passes offset
-    // FFFFh, and the two do not overlap.
-    static void fbOrBlock(u16 off, u16 count, FarPtr src) {
-        loadGs(src.seg);
-        asm volatile(GM_COMBINE_BLOCK("or") : "+S"(src.off), "+D"(off), "+c"(count) : : "eax", "dx", "cc", "memory");
-    }
-    static void fbXorBlock(u16 off, u16 count, FarPtr src) {
-        loadGs(src.seg);
-        asm volatile(GM_COMBINE_BLOCK("xor") : "+S"(src.off), "+D"(off), "+c"(count) : : "eax", "dx", "cc", "memory");
+        if constexpr (Op == Combine::Store)
+            asm volatile(GM_MOVE_BLOCK("%%gs")
+                         : "+S"(src.off), "+D"(off), "+c"(count) : "r"(u16(0xA000)) : "dx", "cc", "memory");
+        else if constexpr (Op == Combine::Or)
+            asm volatile(GM_COMBINE_BLOCK("or") : "+S"(src.off), "+D"(off), "+c"(count) : : "eax", "dx", "cc", "memory");
+        else
+            asm volatile(GM_COMBINE_BLOCK("xor") : "+S"(src.off), "+D"(off), "+c"(count) : : "eax", "dx", "cc", "memory");
     }
 #undef GM_COMBINE_BLOCK
     // A block of far memory copied to another place; neither passes offset
@@ -144,31 +119,6 @@ public:
     }
 #undef GM_MOVE_BLOCK
 
-    // Eight bytes of far memory, step bytes apart from p on (offsets wrap
-    // within the segment): read into hi and lo, the first at the top of hi,
-    // p moved on past them; or written from them in the same order.
-    // Two bytes a step, the second through BX: CX holds twice the step.
-    static void farGather8(FarPtr& p, u16 step, u32& hi, u32& lo) {
-        loadGs(p.seg);
-        asm volatile(
-            ".irp r, a, d\n\t"
-            ".rept 2\n\t"
-            "shll $16, %%e\\r\\()x\n\tmovb %%gs:(%%si), %%\\r\\()h\n\tmovb %%gs:(%%bx,%%si), %%\\r\\()l\n\taddw %%cx, %%si\n\t"
-            ".endr\n\t"
-            ".endr"
-            : "=a"(hi), "=d"(lo), "+S"(p.off) : "b"(step), "c"(u16(2 * step)) : "cc", "memory");
-    }
-    static void farScatter8(FarPtr p, u16 step, u32 hi, u32 lo) {
-        loadGs(p.seg);
-        u16 off = p.off;
-        asm volatile(
-            ".irp r, a, d\n\t"
-            ".rept 2\n\t"
-            "roll $16, %%e\\r\\()x\n\tmovb %%\\r\\()h, %%gs:(%%di)\n\tmovb %%\\r\\()l, %%gs:(%%bx,%%di)\n\taddw %%cx, %%di\n\t"
-            ".endr\n\t"
-            ".endr"
-            : "+a"(hi), "+d"(lo), "+D"(off) : "b"(step), "c"(u16(2 * step)) : "cc", "memory");
-    }
     // Always inline, whatever -Oz would choose: a call costs more bytes than
     // the access at most places, and the check for offset FFFFh mostly folds
     // away (the span table's rows took twice the instructions through calls).
@@ -194,27 +144,9 @@ public:
         loadGs(p.seg);
         *reinterpret_cast<GsWord*>(u32(p.off)) = value;
     }
-    static void farFillWords(FarPtr p, u16 count, u16 value) { fillWords(p.seg, p.off, count, value); }
-    // The pair of signed words at p (p.off below FFFDh) widened to cover
-    // lo ... hi: the span table's record of a run, the segment loaded once
-    // and a word stored only where it widens.
-    [[gnu::always_inline]] static void farWidenPair(FarPtr p, i16 lo, i16 hi) {
-        loadGs(p.seg);
-        asm volatile("cmpw %%gs:(%%bx), %w1\n\tjge 1f\n\tmovw %w1, %%gs:(%%bx)\n"
-                     "1:\n\tcmpw %%gs:2(%%bx), %w2\n\tjle 2f\n\tmovw %w2, %%gs:2(%%bx)\n2:"
-                     : : "b"(p.off), "r"(lo), "r"(hi) : "cc", "memory");
-    }
-    // One pass of dos/widen_runs.S, which reads the fields at these offsets.
-    static_assert(__builtin_offsetof(WidenRuns, skip) == 6 && __builtin_offsetof(WidenRuns, end) == 16 &&
-                  __builtin_offsetof(WidenRuns, straight) == 28);
-    static_assert(__builtin_offsetof(WidenPoints, x) == 10 && __builtin_offsetof(WidenPoints, diagonal) == 20);
-    static void farWidenRuns(WidenRuns& w) {
-        WidenRuns* p = &w;
-        asm volatile("calll gm_widen_runs" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
-    }
-    static void farWidenPoints(WidenPoints& w) {
-        WidenPoints* p = &w;
-        asm volatile("calll gm_widen_points" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+    static void farFillWords(FarPtr p, u16 count, u16 value) {
+        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosw\n\tpopw %%es"
+                     : "+D"(p.off), "+c"(count) : "a"(value), "r"(p.seg) : "cc", "memory");
     }
     // Far memory is reached through a segment register here, never as a
     // near pointer.
@@ -274,10 +206,6 @@ public:
     static u16 entryTableOffset();
 
 private:
-    static void fillWords(u16 seg, u16 off, u16 count, u16 value) {
-        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosw\n\tpopw %%es"
-                     : "+D"(off), "+c"(count) : "a"(value), "r"(seg) : "cc", "memory");
-    }
     static void video(u16 ax, u16 bx, u16 dx) {
         asm volatile("int $0x10" : "+a"(ax) : "b"(bx), "d"(dx) : "cc", "memory");
     }

@@ -1,28 +1,29 @@
 // A walk's runs, or its points, recorded in a table of word pairs
-// (gm::WidenRuns, gm::WidenPoints, core/platform.h): the table's segment in
+// (gm::WidenRuns, gm::WidenPoints, shapes/span_table.h): the table's segment in
 // GS, the walk's state in registers, one loop a row.
 //   in:  SI = the WidenRuns or WidenPoints (DS = SS)
 //   out: EAX, BX, CX, DX, ESI, EDI and flags changed
+#include "dos/kernels/layouts.h"
         .code16
-        .set    ENTRY, 0
-        .set    ENTRY_SEG, 2
-        .set    COUNT, 4
-        .set    SKIP, 6
+        .set    ENTRY, WIDEN_ENTRY
+        .set    ENTRY_SEG, WIDEN_ENTRY_SEG
+        .set    COUNT, WIDEN_COUNT
+        .set    SKIP, WIDEN_SKIP
 // WidenRuns
-        .set    STRIDE, 8
-        .set    Q, 10
-        .set    X, 12
-        .set    LAST, 14
-        .set    END, 16
-        .set    E, 20
-        .set    NEXT, 24
-        .set    STRAIGHT, 28
+        .set    STRIDE, WIDEN_RUNS_STRIDE
+        .set    Q, WIDEN_RUNS_Q
+        .set    X, WIDEN_RUNS_X
+        .set    LAST, WIDEN_RUNS_LAST
+        .set    END, WIDEN_RUNS_END
+        .set    E, WIDEN_RUNS_E
+        .set    NEXT, WIDEN_RUNS_NEXT
+        .set    STRAIGHT, WIDEN_RUNS_STRAIGHT
 // WidenPoints
-        .set    STEP, 8
-        .set    PX, 10
-        .set    PE, 12
-        .set    PSTRAIGHT, 16
-        .set    PDIAGONAL, 20
+        .set    STEP, WIDEN_POINTS_STEP
+        .set    PX, WIDEN_POINTS_X
+        .set    PE, WIDEN_POINTS_E
+        .set    PSTRAIGHT, WIDEN_POINTS_STRAIGHT
+        .set    PDIAGONAL, WIDEN_POINTS_DIAGONAL
 
 // The pair at GS:BX widened to cover lo ... hi.
         .macro  widen lo, hi

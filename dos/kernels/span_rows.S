@@ -1,5 +1,5 @@
 // The rows of a table of spans combined into the window (gm::SpanRows,
-// core/platform.h): one pass that keeps the table's segment in GS and the
+// shapes/span_table.h): one pass that keeps the table's segment in GS and the
 // window's in ES, each entry's two words read, cut and moved, the bank
 // register written for each row drawn, the row's window offset and bank
 // stepped from row to row.
@@ -7,15 +7,16 @@
 //        register takes them (3Fh or 7Fh); FS = the window (A000h)
 //   out: its drawn, count, off and bank changed; EAX, BX, CX, DX, SI, DI
 //        and flags changed
+#include "dos/kernels/layouts.h"
         .code16
-        .set    TABLE, 0
-        .set    TABLE_SEG, 2
-        .set    COUNT, 4
-        .set    OFF, 6
-        .set    BANK, 8
-        .set    DRAWN, 9
-        .set    INVERT, 10
-        .set    SHIFT, 12
+        .set    TABLE, SPAN_ROWS_TABLE
+        .set    TABLE_SEG, SPAN_ROWS_TABLE_SEG
+        .set    COUNT, SPAN_ROWS_COUNT
+        .set    OFF, SPAN_ROWS_OFF
+        .set    BANK, SPAN_ROWS_BANK
+        .set    DRAWN, SPAN_ROWS_DRAWN
+        .set    INVERT, SPAN_ROWS_INVERT
+        .set    SHIFT, SPAN_ROWS_SHIFT
         .section .text.gm_span_rows, "ax"
         .globl  gm_span_rows
 gm_span_rows:

@@ -1,0 +1,92 @@
+// The image's hand-written kernels: each replaces the core routine its
+// GM_KERNEL_* macro names, with that routine's contract (the core's C++
+// stays the reference, which a build with GMDRV_DOS_KERNELS=OFF runs).
+// Included by dos/platform/target_platform.h; the records the .S kernels
+// read are declared here only by name, their layouts checked in layouts.cpp.
+#pragma once
+
+#include "core/types.h"
+
+namespace gm {
+
+struct SpanRows;
+struct WidenRuns;
+struct WidenPoints;
+
+namespace kernels {
+
+// The BitPort steps (adapter/frame_buffer.h): the pixel right (or left)
+// turns the bit round and its carry moves the offset; a row down (or up)
+// turns the half of the window over, then the bank bit, then moves the
+// offset by a quarter row (Quarter bytes). Five instructions at most, in
+// 16 bits.
+#define GM_KERNEL_FRAME_STEPS 1
+inline void bitRight(u16& off, u16& bp) { asm("rorb $1, %h1\n\tadcw $0, %0" : "+r"(off), "+Q"(bp) : : "cc"); }
+inline void bitLeft(u16& off, u16& bp) { asm("rolb $1, %h1\n\tsbbw $0, %0" : "+r"(off), "+Q"(bp) : : "cc"); }
+template <u16 Quarter>
+inline void rowDown(u16& off, u16& bp) {
+    asm("xorw $0x8000, %0\n\tjs 1f\n\txorb $0x40, %b1\n\ttestb $0x40, %b1\n\tjnz 1f\n\taddw %2, %0\n1:"
+        : "+r"(off), "+q"(bp) : "i"(Quarter) : "cc");
+}
+template <u16 Quarter>
+inline void rowUp(u16& off, u16& bp) {
+    asm("xorw $0x8000, %0\n\tjns 1f\n\txorb $0x40, %b1\n\ttestb $0x40, %b1\n\tjz 1f\n\tsubw %2, %0\n1:"
+        : "+r"(off), "+q"(bp) : "i"(Quarter) : "cc");
+}
+
+// gather8 and scatter8 (text/bitmap.h): two bytes a step, the second
+// through BX, CX holding twice the step.
+#define GM_KERNEL_GATHER8 1
+inline void gather8(FarPtr& p, u16 step, u32& hi, u32& lo) {
+    asm volatile("movw %0, %%gs" : : "r"(p.seg) : "memory");
+    asm volatile(
+        ".irp r, a, d\n\t"
+        ".rept 2\n\t"
+        "shll $16, %%e\\r\\()x\n\tmovb %%gs:(%%si), %%\\r\\()h\n\tmovb %%gs:(%%bx,%%si), %%\\r\\()l\n\taddw %%cx, %%si\n\t"
+        ".endr\n\t"
+        ".endr"
+        : "=a"(hi), "=d"(lo), "+S"(p.off) : "b"(step), "c"(u16(2 * step)) : "cc", "memory");
+}
+inline void scatter8(FarPtr p, u16 step, u32 hi, u32 lo) {
+    asm volatile("movw %0, %%gs" : : "r"(p.seg) : "memory");
+    u16 off = p.off;
+    asm volatile(
+        ".irp r, a, d\n\t"
+        ".rept 2\n\t"
+        "roll $16, %%e\\r\\()x\n\tmovb %%\\r\\()h, %%gs:(%%di)\n\tmovb %%\\r\\()l, %%gs:(%%bx,%%di)\n\taddw %%cx, %%di\n\t"
+        ".endr\n\t"
+        ".endr"
+        : "+a"(hi), "+d"(lo), "+D"(off) : "b"(step), "c"(u16(2 * step)) : "cc", "memory");
+}
+
+// widenPair (shapes/span_table.h): the segment loaded once and a word
+// stored only where it widens. Always inline, as the far accesses are.
+#define GM_KERNEL_WIDEN_PAIR 1
+[[gnu::always_inline]] inline void widenPair(FarPtr p, i16 lo, i16 hi) {
+    asm volatile("movw %0, %%gs" : : "r"(p.seg) : "memory");
+    asm volatile("cmpw %%gs:(%%bx), %w1\n\tjge 1f\n\tmovw %w1, %%gs:(%%bx)\n"
+                 "1:\n\tcmpw %%gs:2(%%bx), %w2\n\tjle 2f\n\tmovw %w2, %%gs:2(%%bx)\n2:"
+                 : : "b"(p.off), "r"(lo), "r"(hi) : "cc", "memory");
+}
+
+// spanRows (shapes/span_table.h): span_rows.S, one pass over the rows.
+#define GM_KERNEL_SPAN_ROWS 1
+inline void spanRows(SpanRows& r) {
+    SpanRows* p = &r;
+    asm volatile("calll gm_span_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+
+// widenRuns and widenPoints (shapes/span_table.h): widen_runs.S, the walk's
+// state in registers and the table's segment in GS, one loop a row.
+#define GM_KERNEL_WIDEN_WALKS 1
+inline void widenRuns(WidenRuns& w) {
+    WidenRuns* p = &w;
+    asm volatile("calll gm_widen_runs" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+inline void widenPoints(WidenPoints& w) {
+    WidenPoints* p = &w;
+    asm volatile("calll gm_widen_points" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+
+}  // namespace kernels
+}  // namespace gm

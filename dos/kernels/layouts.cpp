@@ -1,0 +1,43 @@
+// Every field offset the kernels in assembly read (layouts.h), checked
+// against the records' layouts.
+#include "dos/kernels/layouts.h"
+
+#include "shapes/span_table.h"
+
+namespace gm {
+
+#define GM_AT(record, field, offset) static_assert(__builtin_offsetof(record, field) == offset, #record "." #field)
+GM_AT(SpanRows, table.off, SPAN_ROWS_TABLE);
+GM_AT(SpanRows, table.seg, SPAN_ROWS_TABLE_SEG);
+GM_AT(SpanRows, count, SPAN_ROWS_COUNT);
+GM_AT(SpanRows, off, SPAN_ROWS_OFF);
+GM_AT(SpanRows, bank, SPAN_ROWS_BANK);
+GM_AT(SpanRows, drawn, SPAN_ROWS_DRAWN);
+GM_AT(SpanRows, invert, SPAN_ROWS_INVERT);
+GM_AT(SpanRows, shift, SPAN_ROWS_SHIFT);
+
+GM_AT(WidenRuns, entry.off, WIDEN_ENTRY);
+GM_AT(WidenRuns, entry.seg, WIDEN_ENTRY_SEG);
+GM_AT(WidenRuns, count, WIDEN_COUNT);
+GM_AT(WidenRuns, skip, WIDEN_SKIP);
+GM_AT(WidenRuns, stride, WIDEN_RUNS_STRIDE);
+GM_AT(WidenRuns, q, WIDEN_RUNS_Q);
+GM_AT(WidenRuns, x, WIDEN_RUNS_X);
+GM_AT(WidenRuns, last, WIDEN_RUNS_LAST);
+GM_AT(WidenRuns, end, WIDEN_RUNS_END);
+GM_AT(WidenRuns, e, WIDEN_RUNS_E);
+GM_AT(WidenRuns, next, WIDEN_RUNS_NEXT);
+GM_AT(WidenRuns, straight, WIDEN_RUNS_STRAIGHT);
+
+GM_AT(WidenPoints, entry.off, WIDEN_ENTRY);
+GM_AT(WidenPoints, entry.seg, WIDEN_ENTRY_SEG);
+GM_AT(WidenPoints, count, WIDEN_COUNT);
+GM_AT(WidenPoints, skip, WIDEN_SKIP);
+GM_AT(WidenPoints, step, WIDEN_POINTS_STEP);
+GM_AT(WidenPoints, x, WIDEN_POINTS_X);
+GM_AT(WidenPoints, e, WIDEN_POINTS_E);
+GM_AT(WidenPoints, straight, WIDEN_POINTS_STRAIGHT);
+GM_AT(WidenPoints, diagonal, WIDEN_POINTS_DIAGONAL);
+#undef GM_AT
+
+}  // namespace gm

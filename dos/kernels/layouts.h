@@ -1,0 +1,34 @@
+// Where the kernels in assembly find the fields of the records they take:
+// one list for the .S files and for layouts.cpp, which checks each against
+// the record's C++ layout at compile time.
+#pragma once
+
+// gm::SpanRows (shapes/span_table.h), read by span_rows.S.
+#define SPAN_ROWS_TABLE 0
+#define SPAN_ROWS_TABLE_SEG 2
+#define SPAN_ROWS_COUNT 4
+#define SPAN_ROWS_OFF 6
+#define SPAN_ROWS_BANK 8
+#define SPAN_ROWS_DRAWN 9
+#define SPAN_ROWS_INVERT 10
+#define SPAN_ROWS_SHIFT 12
+
+// gm::WidenRuns and gm::WidenPoints (shapes/span_table.h), read by
+// widen_runs.S; the first four fields are the same in both.
+#define WIDEN_ENTRY 0
+#define WIDEN_ENTRY_SEG 2
+#define WIDEN_COUNT 4
+#define WIDEN_SKIP 6
+#define WIDEN_RUNS_STRIDE 8
+#define WIDEN_RUNS_Q 10
+#define WIDEN_RUNS_X 12
+#define WIDEN_RUNS_LAST 14
+#define WIDEN_RUNS_END 16
+#define WIDEN_RUNS_E 20
+#define WIDEN_RUNS_NEXT 24
+#define WIDEN_RUNS_STRAIGHT 28
+#define WIDEN_POINTS_STEP 8
+#define WIDEN_POINTS_X 10
+#define WIDEN_POINTS_E 12
+#define WIDEN_POINTS_STRAIGHT 16
+#define WIDEN_POINTS_DIAGONAL 20
