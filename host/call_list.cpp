@@ -85,7 +85,12 @@ std::string compileCallList(std::string_view name, std::string_view text) {
     HostData data;
     std::vector<unsigned> dataRefs;  // offsets in records of paragraph numbers to move
     unsigned number = 0;
-    for (const ScriptStep& step : parseScript(text, name)) {
+    ScriptLines lines(text, name);
+    ScriptChecker checker(name);
+    while (const std::optional<std::string_view> line = lines.next()) {
+        const std::optional<ScriptStep> parsed = checker.step(*line, lines.number());
+        if (!parsed) continue;
+        const ScriptStep& step = *parsed;
         number = step.line;
         const SourcePos where{name, number};
         if (const auto* d = std::get_if<Directive>(&step.what)) {
