@@ -357,6 +357,7 @@ const LongList kLongLists[] = {
     {"as_many_lines_as_a_list_holds", [] { return queries(65535, 32); }, "", kConventionalMemory, Window::None},
     {"as_many_lines_as_a_list_holds_call_by_call", [] { return queries(65535, 32); }, " /D 2", kConventionalMemory,
      Window::None},
+    {"more_data_than_memory_holds", [] { return queries(19001, 1); }, "", kConventionalMemory, Window::None},
     {"strings_in_pieces", strings, " /D 4 /V WINDOW.BIN", 4 * 16, Window::Or},
 };
 
