@@ -498,6 +498,17 @@ private:
     std::vector<u64> profile_;  // instructions a segment offset, while profiling
 };
 
+// Whether the build tree this library was built in (its programs: gmhost,
+// the tests) is still there; an installed program's is usually gone.
+bool inBuildTree() {
+#ifdef GM_DOS_IMAGE_DEFAULT
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(GM_DOS_IMAGE_DEFAULT).parent_path(), error);
+#else
+    return false;
+#endif
+}
+
 // Where the image is looked for when GMDRV_DOS_IMAGE names none, first to
 // last: beside the running program, in ../share/gmdrv and ../lib/gmdrv from
 // it (an installed gmhost, and programs installed beside it); for the
@@ -523,17 +534,16 @@ std::vector<std::string> imagePlaces() {
     }
 #endif
 #ifdef GM_DOS_IMAGE_DEFAULT
-    places.push_back(GM_DOS_IMAGE_DEFAULT);
+    if (inBuildTree()) places.push_back(GM_DOS_IMAGE_DEFAULT);
 #endif
     return places;
 }
 
-// What to do when no image was found.
-#ifdef GM_DOS_IMAGE_DEFAULT
-constexpr const char* kNoImageHint = "build it (make, or cmake --build BUILD --target dos_image)";
-#else
-constexpr const char* kNoImageHint = "install gmdrv again";
-#endif
+// What to do when no image was found: build it in the build tree, install
+// again elsewhere.
+const char* noImageHint() {
+    return inBuildTree() ? "build it (make, or cmake --build BUILD --target dos_image)" : "install gmdrv again";
+}
 
 }  // namespace
 
@@ -571,7 +581,7 @@ std::unique_ptr<Backend> makeDosBackend(std::string& why) {
     why = "the DOS image is not at " + places.front();
     for (std::size_t i = 1; i < places.size(); ++i)
         why += (i + 1 < places.size() ? ", " : " or ") + places[i];
-    why += std::string(": ") + kNoImageHint + ", or name an image in GMDRV_DOS_IMAGE";
+    why += std::string(": ") + noImageHint() + ", or name an image in GMDRV_DOS_IMAGE";
     return nullptr;
 }
 

@@ -189,5 +189,16 @@ foreach(backend native dos)
               --pbm ${WORK}/tools-${backend}.pbm)
   expect_same(${WORK}/tools-${backend}.pbm ${reference})
 endforeach()
+# That gmhost installed, its build tree gone and the image taken away: it
+# names where it looked, no build tree, and does not ask for make.
+run(COMMAND ${CMAKE_COMMAND} --install ${tools} --prefix ${WORK}/tools-prefix)
+file(REMOVE_RECURSE ${tools})
+file(REMOVE ${WORK}/tools-prefix/${DATADIR}/gmdrv/gmdrv.exe)
+execute_process(COMMAND ${no_variable} ${WORK}/tools-prefix/bin/gmhost ${gmhost_run} --backend dos
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error)
+if(status EQUAL 0 OR NOT error MATCHES "tools-prefix/${DATADIR}/gmdrv/gmdrv.exe" OR error MATCHES "make|${tools}/"
+   OR NOT error MATCHES "install gmdrv again")
+  fail("the installed gmhost without its image and build tree (exit ${status}): ${error}")
+endif()
 
 file(REMOVE_RECURSE ${WORK})
