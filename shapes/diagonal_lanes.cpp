@@ -1,5 +1,7 @@
 #include "shapes/diagonal_lanes.h"
 
+#include "adapter/frame_buffer.h"
+
 namespace gm {
 
 namespace {
@@ -10,24 +12,52 @@ i32 most(i32 a, i32 b) { return a < b ? b : a; }
 // Narrows the steps [lo, hi] to those k with f + k * m >= bound.
 void atLeast(i32 f, i32 m, i32 bound, i32& lo, i32& hi) {
     const i32 need = bound - f;
-    if (m > 0) {
-        if (need > 0) lo = most(lo, (need + m - 1) / m);
-    } else if (need > 0) {
+    if (need <= 0) {
+        if (m < 0) hi = least(hi, -need / -m);
+    } else if (m > 0) {
+        lo = most(lo, (need + m - 1) / m);
+    } else {
         hi = -1;
-    } else if (m < 0) {
-        hi = least(hi, -need / -m);
     }
 }
 
+// The bounds the lanes' lines are planned against: w holds the window (x,
+// y least, then greatest) and the origin, and each axis is narrowed to
+// where a point of a cut line must lie for the line to put a pixel on the
+// screen. The window's points map to device positions org ... org + q
+// (when they stay below 32768, where the words turn negative; else the
+// axis keeps the window's bounds), and a device line's pixels lie within
+// half a pixel of the segment between its ends, each end less than a pixel
+// below the exact image of its world point: so a pixel on the screen's
+// 0 ... last has a point of the cut line less than a pixel and a half
+// beyond it. False when no pixel can land on the screen: no position
+// does, or the window is reversed (its cut keeps only lines along one
+// axis, and no lane's line is one: a lane's differences are the band's,
+// or one more in size on both axes, or one less, which at size 1 is a
+// single point, cut away too).
+bool seen(i16* w, u16 scale) {
+    for (u8 k = 0; k < 2; ++k) {
+        const i16 min = w[k], max = w[k + 2], org = w[k + 4];
+        const u16 q = u16(max - min) / scale, last = k ? devMaxY : devMaxX;
+        if (min <= max && q > u16(32767 - org)) continue;
+        // The device offsets from ... to of the positions on the screen.
+        const u16 from = org < 0 ? u16(-org) : 0, to = u16(last - org);
+        if (min > max || org > i16(last) || from > q) return false;
+        if (from) w[k] = i16(min + (from - 1) * scale);
+        if (to + 2 <= q) w[k + 2] = i16(min + (to + 2) * scale);
+    }
+    return true;
+}
+
 // The lane's line from step n on: the steps before one of its coordinates
-// wraps, and of those the run [lo, hi] (empty when lo > hi) at which the
-// line may reach the window. Every point of the window has x - y and x + y
-// within the window's own ranges of them, and they change linearly along a
-// line: a line with both ends beyond one such bound cannot reach it. In a
-// stretch without wrapping the ends move by (tx, ty) a step, so x - y and
-// x + y of each end change by fixed amounts, and each bound holds for a run
-// of steps.
-[[gnu::noinline]] i32 reach(const DrawState& s, const DiagonalBand& band, u8 lane, u16 n, i32& lo, i32& hi) {
+// wraps, and of those the run from ... to (to -1: none) at which the line
+// may reach the bounds b (seen()). Every point within them has x - y and
+// x + y within their ranges of them, and they change linearly along a
+// line: a line with both ends beyond one such bound cannot reach them. In
+// a stretch without wrapping the ends move by (tx, ty) a step, so x - y
+// and x + y of each end change by fixed amounts, and each bound holds for
+// a run of steps.
+[[gnu::noinline]] i32 reach(const i16* b, const DiagonalBand& band, u8 lane, u16 n, i32& from, i32& to) {
     const DiagonalLine l = band.line(lane, n);
     const i16 tx = lane < 2 ? i16(-band.sx) : band.sx, ty = lane < 2 ? i16(-band.sy) : band.sy;
     const i16 c[4] = {l.x1, l.y1, l.x2, l.y2};
@@ -36,16 +66,17 @@ void atLeast(i32 f, i32 m, i32 bound, i32& lo, i32& hi) {
         const i16 t = k & 1 ? ty : tx;
         if (t) free = least(free, t > 0 ? 32768 - c[k] : c[k] + 32769);
     }
-    lo = 0;
-    hi = free - 1;
-    // x - y of both ends against winXMin - winYMax ... winXMax - winYMin,
-    // then x + y against winXMin + winYMin ... winXMax + winYMax.
+    i32 lo = 0, hi = free - 1;
+    // x - y of both ends against xMin - yMax ... xMax - yMin, then x + y
+    // against xMin + yMin ... xMax + yMax.
     for (i16 sign = -1; sign <= 1; sign = i16(sign + 2)) {
         const i32 v1 = l.x1 + i32(sign) * l.y1, v2 = l.x2 + i32(sign) * l.y2, m = tx + sign * ty;
         const bool diff = sign < 0;
-        atLeast(most(v1, v2), m, s.winXMin + i32(sign) * (diff ? s.winYMax : s.winYMin), lo, hi);
-        atLeast(-least(v1, v2), -m, -(s.winXMax + i32(sign) * (diff ? s.winYMin : s.winYMax)), lo, hi);
+        atLeast(most(v1, v2), m, b[0] + i32(sign) * b[diff ? 3 : 1], lo, hi);
+        atLeast(-least(v1, v2), -m, -(b[2] + i32(sign) * b[diff ? 1 : 3]), lo, hi);
     }
+    from = n + lo;
+    to = lo <= hi ? n + hi : -1;
     return free;
 }
 
@@ -55,23 +86,30 @@ DiagonalLine DiagonalBand::line(u8 lane, u16 n) const {
     // Lanes 0 and 1 lie at -(i, j), 2 and 3 at (i, j); lane 0 is a half step
     // in at its start's y and its end's x, lane 2 at its start's x and its
     // end's y.
-    const i16 i = i16(ox + i16(n) * sx), j = i16(oy + i16(n) * sy);
-    const i16 si = lane < 2 ? i16(-i) : i, sj = lane < 2 ? i16(-j) : j;
-    const i16 hx = lane == 0 ? i16(-sx) : lane == 2 ? sx : i16(0), hy = lane == 0 ? i16(-sy) : lane == 2 ? sy : i16(0);
-    return {i16(x1 + si + (lane == 2 ? hx : i16(0))), i16(y1 + sj + (lane == 0 ? hy : i16(0))),
-            i16(x2 + si + (lane == 0 ? hx : i16(0))), i16(y2 + sj + (lane == 2 ? hy : i16(0)))};
+    i16 i = i16(ox + i16(n) * sx), j = i16(oy + i16(n) * sy);
+    if (lane < 2) {
+        i = i16(-i);
+        j = i16(-j);
+    }
+    DiagonalLine l{i16(x1 + i), i16(y1 + j), i16(x2 + i), i16(y2 + j)};
+    if (lane == 0) {
+        l.y1 = i16(l.y1 - sy);
+        l.x2 = i16(l.x2 - sx);
+    } else if (lane == 2) {
+        l.x1 = i16(l.x1 + sx);
+        l.y2 = i16(l.y2 + sy);
+    }
+    return l;
 }
 
-void DiagonalLanes::plan(const DiagonalBand& band, u16 n) {
-    const DrawState& s = d_.st;
-    const i32 steps = band.steps();
+void DiagonalLanes::plan(const DiagonalBand& band, u16 n, u16 steps) {
     i32 stretch = steps - n;
+    const DrawState& s = d_.st;
+    i16 b[6] = {s.winXMin, s.winYMin, s.winXMax, s.winYMax, s.orgX, s.orgY};
+    const bool shown = seen(b, s.scale);
     for (u8 lane = 0; lane < kLanes; ++lane) {
-        i32 lo = 0, hi = steps - n - 1;
-        // A window turned inside out has no such bounds: every line is clipped.
-        if (s.winXMin <= s.winXMax && s.winYMin <= s.winYMax) stretch = least(stretch, reach(s, band, lane, n, lo, hi));
-        from_[lane] = n + lo;
-        to_[lane] = lo <= hi ? n + hi : -1;
+        to_[lane] = -1;
+        if (shown) stretch = least(stretch, reach(b, band, lane, n, from_[lane], to_[lane]));
     }
     stretchEnd_ = n + stretch;
 }
@@ -80,7 +118,7 @@ u16 DiagonalLanes::next(const DiagonalBand& band, u16 n) {
     const u16 steps = band.steps();
     i32 at = n;
     while (at < steps) {
-        if (at >= stretchEnd_) plan(band, u16(at));
+        if (at >= stretchEnd_) plan(band, u16(at), steps);
         i32 first = stretchEnd_;
         for (u8 lane = 0; lane < kLanes; ++lane)
             if (to_[lane] >= at) first = least(first, most(from_[lane], at));
@@ -97,9 +135,7 @@ u16 DiagonalLanes::next(const DiagonalBand& band, u16 n) {
 }
 
 void DiagonalLanes::line(u8 lane, i16 x1, i16 y1, i16 x2, i16 y2) {
-    d_.st.curX = x2;
-    d_.st.curY = y2;
-    Run& r = runs_[lane % kLanes];
+    Run& r = runs_[lane];
     DeviceSegment s;
     if (step_ < from_[lane] || step_ > to_[lane] || !SegmentOf(d_, x1, y1, x2, y2, s)) {
         close(r);

@@ -33,14 +33,16 @@ public:
     static constexpr u8 kLanes = DiagonalBand::kLanes;
 
     explicit DiagonalLanes(Driver& d) : d_(d) {}
-    // Line(x1, y1, x2, y2) in the given lane, at the step next() gave.
+    // Line(x1, y1, x2, y2) in the given lane, at the step next() gave; the
+    // position is left to the band's centre line, drawn after the lanes.
     void line(u8 lane, i16 x1, i16 y1, i16 x2, i16 y2);
     // Ends every lane's run; the screen is then complete.
     void finish();
-    // The first step from n on whose lines may reach the window (steps()
-    // when none): the steps passed over have every line outside it, which
-    // draws nothing but ends the lanes' runs, and so they are ended here.
-    // A band far wider than the window costs the steps that reach it.
+    // The first step from n on whose lines may put a pixel on the screen
+    // (steps() when none): the steps passed over have every line outside
+    // the window or cut to pixels off the screen, which draws nothing but
+    // ends the lanes' runs, and so they are ended here. A band far wider
+    // than the window or the screen costs the steps that reach both.
     u16 next(const DiagonalBand& band, u16 n);
 
 private:
@@ -50,18 +52,20 @@ private:
         bool evenLength;  // drawn once, repeated an odd number of times since
     };
     void close(Run& r);
-    // Works out the lanes' steps for the stretch from step n on.
-    void plan(const DiagonalBand& band, u16 n);
+    // Works out the lanes' steps for the stretch from step n on, of the
+    // band's steps.
+    void plan(const DiagonalBand& band, u16 n, u16 steps);
 
     Driver& d_;
     Run runs_[kLanes]{};
     // In the stretch of steps below stretchEnd_, the steps from_ ... to_
-    // at which each lane's line may reach the window (to_ -1: none); at any
-    // other step of it the line lies wholly beyond one of the window's
-    // bounds on x - y or x + y, and is passed over without a clip.
-    i32 from_[kLanes]{}, to_[kLanes]{};
+    // at which each lane's line may put a pixel on the screen (to_ -1:
+    // none); at any other step of it the line lies wholly beyond one of the
+    // bounds on x - y or x + y of the part of the window the screen shows,
+    // and is passed over without a clip.
+    i32 from_[kLanes], to_[kLanes];  // set by the first next()
     i32 stretchEnd_ = 0;
-    i32 step_ = 0;  // the step being drawn
+    i32 step_;  // the step being drawn, set by next()
 };
 
 }  // namespace gm

@@ -333,9 +333,10 @@ struct LinePen {
     Lanes diagonalLanes() { return Lanes{*this}; }
 };
 
-// The lines of the band over the window (xMin, yMin)-(xMax, yMax).
+// The lines of the band over the window (xMin, yMin)-(xMax, yMax), with the
+// origin's row orgY (which tells how far the span table would reach).
 std::vector<std::array<i16, 4>> everyLine(i16 xMax, i16 yMax, i16 x1, i16 y1, i16 x2, i16 y2, i16 width,
-                                          i16 xMin = 0, i16 yMin = 0) {
+                                          i16 xMin = 0, i16 yMin = 0, i16 orgY = 0) {
     sim::Machine pc;
     gm::Driver d;
     d.io.pc = &pc;
@@ -343,6 +344,7 @@ std::vector<std::array<i16, 4>> everyLine(i16 xMax, i16 yMax, i16 x1, i16 y1, i1
     d.st.winYMin = yMin;
     d.st.winXMax = xMax;
     d.st.winYMax = yMax;
+    d.st.orgY = orgY;
     LinePen pen;
     gm::DrawWideLine(d, pen, x1, y1, x2, y2, width, 1);
     return pen.lines;
@@ -397,18 +399,21 @@ bool beyondOneEdge(const std::array<i16, 4>& l, i16 xMin, i16 yMin, i16 xMax, i1
 
 }  // namespace
 
-// A 45-degree band walks only the steps whose lines can reach the window,
-// so a band far wider than it (a negative width is one 65535 wide) costs
-// what the window shows of it. The screen and the bank-register writes in
-// their order are still those of drawing every line of the band, for bands
-// beside the window, across it, through its corners, with coordinates that
-// wrap past the 16-bit range, and a window away from the device's corner.
+// A 45-degree band walks only the steps whose lines can reach the window
+// and the screen, so a band far wider than them (a negative width is one
+// 65535 wide) costs what the screen shows of it. The screen and the
+// bank-register writes in their order are still those of drawing every
+// line of the band, for bands beside the window, across it, through its
+// corners, with coordinates that wrap past the 16-bit range, a window away
+// from the device's corner, reversed windows, windows mapped off the
+// screen and windows far larger than it, at scale 1 and coarser.
 TEST_P(WideLines, DiagonalFillIsEveryLineOfTheBand) {
     struct Case {
         const char* what;
         bool xorMode;
         i16 winX1, winY1, winX2, winY2, orgX, orgY;
         i16 x1, y1, x2, y2, width;
+        host::u16 scale = 1;
     };
     const Case cases[] = {
         {"width 32767 across the window", false, 0, 0, 719, 695, 0, 0, 0, 0, 695, 695, 32767},
@@ -422,12 +427,23 @@ TEST_P(WideLines, DiagonalFillIsEveryLineOfTheBand) {
         {"differences that wrap", true, 0, 0, 719, 695, 0, 0, -30000, -30000, 30000, 30000, 701},
         {"through the lower left corner", true, 0, 0, 719, 695, 0, 0, 0, 660, 30, 690, 101},
         {"width 1", true, 0, 0, 719, 695, 0, 0, 10, 10, 100, 100, 1},
+        {"a reversed window", false, 27, 127, 1, 0, 0, 0, 0, 0, -14, -14, -14},
+        {"a window reversed in x", true, 400, 0, 399, 695, 0, 0, 300, 300, 500, 100, -1},
+        {"a window reversed in y, a band one unit long", true, 0, 301, 719, 300, 0, 0, 100, 300, 101, 299, -1},
+        {"a window mapped right of the screen", false, 0, 0, 719, 695, 2000, 0, 0, 0, 695, 695, -1},
+        {"a window mapped above the screen", true, 0, 0, 719, 695, 0, -700, 0, 0, 695, 695, 32767},
+        {"a window far larger than the screen", true, 0, 0, 32767, 32767, 0, 0, 0, 0, 695, 695, -1},
+        {"a larger window shifted left and up", false, 0, 0, 20000, 20000, -1000, -300, 1000, 300, 1695, 995, -1},
+        {"a larger window at scale 3, shifted", true, 0, 0, 6000, 6000, -300, -100, 900, 300, 3000, 2400, 8001, 3},
+        {"a larger window at scale 2, rising", false, -3000, -3000, 3000, 3000, -500, -200, 3000, -2000, -1000, 2000,
+         20001, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto band = fresh(), reference = fresh();
         for (auto* h : {band.get(), reference.get()}) {
             h->openDisplay(8);
+            if (c.scale != 1) h->setScale(c.scale);
             h->setWindow(c.winX1, c.winY1, c.winX2, c.winY2);
             h->setOrigin(c.orgX, c.orgY);
             testing_support::noiseScreen(*h, 5);
@@ -435,11 +451,83 @@ TEST_P(WideLines, DiagonalFillIsEveryLineOfTheBand) {
             testing_support::traceFromNow(h->pc().trace());
         }
         band->wideLine(c.x1, c.y1, c.x2, c.y2, c.width, 1);
-        const auto lines = everyLine(c.winX2, c.winY2, c.x1, c.y1, c.x2, c.y2, c.width, c.winX1, c.winY1);
+        const auto lines = everyLine(c.winX2, c.winY2, c.x1, c.y1, c.x2, c.y2, c.width, c.winX1, c.winY1, c.orgY);
         ASSERT_FALSE(lines.empty());
         for (const auto& l : lines)
             if (!beyondOneEdge(l, c.winX1, c.winY1, c.winX2, c.winY2)) reference->line(l[0], l[1], l[2], l[3]);
-        EXPECT_EQ(testing_support::traceLines(band->pc().trace()), testing_support::traceLines(reference->pc().trace()));
+        // At a coarser scale lines that land on the same pixels are drawn
+        // once, or by their parity: the same screen, fewer bank writes.
+        if (c.scale == 1) {
+            EXPECT_EQ(testing_support::traceLines(band->pc().trace()),
+                      testing_support::traceLines(reference->pc().trace()));
+        }
         EXPECT_EQ(testing_support::displayMismatch(*band, testing_support::displayMemory(*reference)), "");
+    }
+}
+
+// A band's work follows what the screen shows of it, not its width: under a
+// reversed window, a window mapped off the screen or one far larger than
+// the screen, a 45-degree band costs the DOS image (its instructions
+// counted) at most twice what it costs under a window that shows the same
+// part of it and its screen and bank writes are that window's; a band that
+// shows nothing costs a few planning steps and leaves the screen and the
+// trace as they were.
+TEST_P(WideLines, BandsCostWhatTheScreenShowsOfThem) {
+    struct Window {
+        i16 x1, y1, x2, y2, orgX, orgY;
+    };
+    struct Case {
+        const char* what;
+        Window window;
+        i16 x1, y1, x2, y2, width;
+        bool shows;   // some of the band lands on the screen
+        Window same;  // then: a window that shows the same part of it
+    };
+    const Case cases[] = {
+        {"reversed", {27, 127, 1, 0, 0, 0}, 0, 0, -14, -14, -14, false, {}},
+        {"reversed in x", {400, 0, 399, 695, 0, 0}, 0, 0, 695, 695, -1, false, {}},
+        {"reversed in y", {0, 301, 719, 300, 0, 0}, 695, 0, 0, 695, 32767, false, {}},
+        {"empty: mapped right of the screen", {0, 0, 719, 695, 2000, 0}, 0, 0, 695, 695, -1, false, {}},
+        {"empty: mapped below the screen", {0, 0, 719, 695, 0, 1000}, 0, 0, 695, 695, -1, false, {}},
+        {"empty: a larger window mapped left of the screen", {0, 0, 20000, 20000, -25000, 0}, 0, 0, 695, 695, -1,
+         false, {}},
+        {"far larger than the screen", {0, 0, 32767, 32767, 0, 0}, 0, 0, 695, 695, -1, true, {0, 0, 719, 695, 0, 0}},
+        {"larger, shifted left and up", {0, 0, 20000, 20000, -1000, -300}, 1000, 300, 1695, 995, -1, true,
+         {1000, 300, 1719, 995, 0, 0}},
+    };
+    const bool counts = GetParam() == "dos";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto band = fresh(), same = fresh();
+        // The band drawn under w on h: the instructions it took.
+        auto draw = [&](host::Host& h, const Window& w) {
+            h.openDisplay(1);
+            h.setWindow(w.x1, w.y1, w.x2, w.y2);
+            h.setOrigin(w.orgX, w.orgY);
+            testing_support::noiseScreen(h, 3);
+            testing_support::traceFromNow(h.pc().trace());
+            h.backend().setCountingInstructions(true);
+            const std::uint64_t before = h.backend().instructionsExecuted();
+            h.wideLine(c.x1, c.y1, c.x2, c.y2, c.width, 1);
+            return h.backend().instructionsExecuted() - before;
+        };
+        const std::uint64_t cost = draw(*band, c.window);
+        if (c.shows) {
+            const std::uint64_t shown = draw(*same, c.same);
+            if (counts) {
+                EXPECT_LE(cost, 2 * shown + 20000) << "the same part shown alone costs " << shown;
+            }
+            EXPECT_EQ(testing_support::traceLines(band->pc().trace()), testing_support::traceLines(same->pc().trace()));
+            EXPECT_EQ(testing_support::displayMismatch(*band, testing_support::displayMemory(*same)), "");
+        } else {
+            if (counts) {
+                EXPECT_LE(cost, 20000u);
+            }
+            auto untouched = fresh();
+            untouched->openDisplay(1);
+            testing_support::noiseScreen(*untouched, 3);
+            EXPECT_EQ(testing_support::traceLines(band->pc().trace()), std::vector<std::string>{});
+            EXPECT_EQ(testing_support::displayMismatch(*band, testing_support::displayMemory(*untouched)), "");
+        }
     }
 }
