@@ -9,40 +9,39 @@ namespace {
 i32 least(i32 a, i32 b) { return a < b ? a : b; }
 i32 most(i32 a, i32 b) { return a < b ? b : a; }
 
-// Narrows the steps [lo, hi] to those k with f + k * m >= bound.
+// Narrows the steps [lo, hi] to those k with f + k * m >= bound, for m of
+// -2, 0 or 2: x - y or x + y of a lane's end, which moves by (+-1, +-1) a
+// step, or not at all (a band whose offset is 0).
 void atLeast(i32 f, i32 m, i32 bound, i32& lo, i32& hi) {
     const i32 need = bound - f;
     if (need <= 0) {
-        if (m < 0) hi = least(hi, -need / -m);
+        if (m < 0) hi = least(hi, -need >> 1);
     } else if (m > 0) {
-        lo = most(lo, (need + m - 1) / m);
+        lo = most(lo, (need + 1) >> 1);
     } else {
         hi = -1;
     }
 }
 
 // The bounds the lanes' lines are planned against: w holds the window (x,
-// y least, then greatest) and the origin, and each axis is narrowed to
-// where a point of a cut line must lie for the line to put a pixel on the
-// screen. The window's points map to device positions org ... org + q
-// (when they stay below 32768, where the words turn negative; else the
-// axis keeps the window's bounds), and a device line's pixels lie within
-// half a pixel of the segment between its ends, each end less than a pixel
-// below the exact image of its world point: so a pixel on the screen's
-// 0 ... last has a point of the cut line less than a pixel and a half
-// beyond it. False when no pixel can land on the screen: no position
-// does, or the window is reversed (its cut keeps only lines along one
-// axis, and no lane's line is one: a lane's differences are the band's,
-// or one more in size on both axes, or one less, which at size 1 is a
-// single point, cut away too).
+// y least, then greatest; not reversed, any()) and the origin, and each
+// axis is narrowed to where a point of a cut line must lie for the line to
+// put a pixel on the screen. The window's points map to device positions
+// org ... org + q (when they stay below 32768, where the words turn
+// negative; else the axis keeps the window's bounds), and a device line's
+// pixels lie within half a pixel of the segment between its ends, each end
+// less than a pixel below the exact image of its world point: so a pixel
+// on the screen's 0 ... last has a point of the cut line less than a pixel
+// and a half beyond it. False when no position lands on the screen, and so
+// no pixel does.
 bool seen(i16* w, u16 scale) {
     for (u8 k = 0; k < 2; ++k) {
         const i16 min = w[k], max = w[k + 2], org = w[k + 4];
         const u16 q = u16(max - min) / scale, last = k ? devMaxY : devMaxX;
-        if (min <= max && q > u16(32767 - org)) continue;
+        if (q > u16(32767 - org)) continue;
         // The device offsets from ... to of the positions on the screen.
         const u16 from = org < 0 ? u16(-org) : 0, to = u16(last - org);
-        if (min > max || org > i16(last) || from > q) return false;
+        if (org > i16(last) || from > q) return false;
         if (from) w[k] = i16(min + (from - 1) * scale);
         if (to + 2 <= q) w[k + 2] = i16(min + (to + 2) * scale);
     }
@@ -59,18 +58,22 @@ bool seen(i16* w, u16 scale) {
 // a run of steps.
 [[gnu::noinline]] i32 reach(const i16* b, const DiagonalBand& band, u8 lane, u16 n, i32& from, i32& to) {
     const DiagonalLine l = band.line(lane, n);
+    const i16* c = l.c;
     const i16 tx = lane < 2 ? i16(-band.sx) : band.sx, ty = lane < 2 ? i16(-band.sy) : band.sy;
-    const i16 c[4] = {l.x1, l.y1, l.x2, l.y2};
     i32 free = 65536;  // more than any band's steps
     for (u8 k = 0; k < 4; ++k) {
         const i16 t = k & 1 ? ty : tx;
         if (t) free = least(free, t > 0 ? 32768 - c[k] : c[k] + 32769);
     }
+    // A line whose ends lie more than 32767 apart on an axis is cut the
+    // other way round the 16-bit range, where its ends tell nothing of what
+    // the screen shows of it: such a line is planned against the window.
+    if (((i32(c[2]) - c[0] + 32768) | (i32(c[3]) - c[1] + 32768)) >> 16) b += 6;
     i32 lo = 0, hi = free - 1;
     // x - y of both ends against xMin - yMax ... xMax - yMin, then x + y
     // against xMin + yMin ... xMax + yMax.
     for (i16 sign = -1; sign <= 1; sign = i16(sign + 2)) {
-        const i32 v1 = l.x1 + i32(sign) * l.y1, v2 = l.x2 + i32(sign) * l.y2, m = tx + sign * ty;
+        const i32 v1 = c[0] + i32(sign) * c[1], v2 = c[2] + i32(sign) * c[3], m = tx + sign * ty;
         const bool diff = sign < 0;
         atLeast(most(v1, v2), m, b[0] + i32(sign) * b[diff ? 3 : 1], lo, hi);
         atLeast(-least(v1, v2), -m, -(b[2] + i32(sign) * b[diff ? 1 : 3]), lo, hi);
@@ -91,13 +94,13 @@ DiagonalLine DiagonalBand::line(u8 lane, u16 n) const {
         i = i16(-i);
         j = i16(-j);
     }
-    DiagonalLine l{i16(x1 + i), i16(y1 + j), i16(x2 + i), i16(y2 + j)};
+    DiagonalLine l{{i16(x1 + i), i16(y1 + j), i16(x2 + i), i16(y2 + j)}};
     if (lane == 0) {
-        l.y1 = i16(l.y1 - sy);
-        l.x2 = i16(l.x2 - sx);
+        l.c[1] = i16(l.c[1] - sy);
+        l.c[2] = i16(l.c[2] - sx);
     } else if (lane == 2) {
-        l.x1 = i16(l.x1 + sx);
-        l.y2 = i16(l.y2 + sy);
+        l.c[0] = i16(l.c[0] + sx);
+        l.c[3] = i16(l.c[3] + sy);
     }
     return l;
 }
@@ -105,7 +108,9 @@ DiagonalLine DiagonalBand::line(u8 lane, u16 n) const {
 void DiagonalLanes::plan(const DiagonalBand& band, u16 n, u16 steps) {
     i32 stretch = steps - n;
     const DrawState& s = d_.st;
-    i16 b[6] = {s.winXMin, s.winYMin, s.winXMax, s.winYMax, s.orgX, s.orgY};
+    // The bounds seen() narrows, the origin, then the window.
+    i16 b[10] = {s.winXMin, s.winYMin, s.winXMax, s.winYMax, s.orgX, s.orgY,
+                 s.winXMin, s.winYMin, s.winXMax, s.winYMax};
     const bool shown = seen(b, s.scale);
     for (u8 lane = 0; lane < kLanes; ++lane) {
         to_[lane] = -1;
@@ -115,7 +120,7 @@ void DiagonalLanes::plan(const DiagonalBand& band, u16 n, u16 steps) {
 }
 
 u16 DiagonalLanes::next(const DiagonalBand& band, u16 n) {
-    const u16 steps = band.steps();
+    const u16 steps = band.steps;
     i32 at = n;
     while (at < steps) {
         if (at >= stretchEnd_) plan(band, u16(at), steps);

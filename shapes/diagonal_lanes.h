@@ -12,7 +12,7 @@
 namespace gm {
 
 struct DiagonalLine {
-    i16 x1, y1, x2, y2;
+    i16 c[4];  // x1, y1, x2, y2
 };
 
 // The lines of a 45-degree band's fill from the corner offset (ox, oy) in to
@@ -22,9 +22,8 @@ struct DiagonalLine {
 struct DiagonalBand {
     static constexpr u8 kLanes = 4;
     i16 x1, y1, x2, y2, ox, oy, sx, sy;
+    u16 steps;  // |oy|, and one when it is 0
 
-    // The steps: |oy|, and one when it is 0.
-    u16 steps() const { return oy == 0 ? u16(1) : oy < 0 ? u16(-oy) : u16(oy); }
     DiagonalLine line(u8 lane, u16 n) const;
 };
 
@@ -33,13 +32,22 @@ public:
     static constexpr u8 kLanes = DiagonalBand::kLanes;
 
     explicit DiagonalLanes(Driver& d) : d_(d) {}
+    // False for a reversed window, which cuts every line of a 45-degree
+    // band's fill to nothing, its centre line too: the cut keeps only a
+    // line along one axis, and no lane's line is one (its differences are
+    // the band's, or one more in size on both axes, or one less, which at
+    // size 1 leaves a single point, which it cuts away too).
+    bool any() const {
+        const DrawState& s = d_.st;
+        return s.winXMin <= s.winXMax && s.winYMin <= s.winYMax;
+    }
     // Line(x1, y1, x2, y2) in the given lane, at the step next() gave; the
     // position is left to the band's centre line, drawn after the lanes.
     void line(u8 lane, i16 x1, i16 y1, i16 x2, i16 y2);
     // Ends every lane's run; the screen is then complete.
     void finish();
     // The first step from n on whose lines may put a pixel on the screen
-    // (steps() when none): the steps passed over have every line outside
+    // (steps when none): the steps passed over have every line outside
     // the window or cut to pixels off the screen, which draws nothing but
     // ends the lanes' runs, and so they are ended here. A band far wider
     // than the window or the screen costs the steps that reach both.

@@ -58,13 +58,14 @@ template <class Pen>
 [[gnu::noinline]] void DiagonalFill(Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b) {
     const i16 sx = b.ox > 0 ? i16(-1) : b.ox < 0 ? i16(1) : i16(0);
     const i16 sy = b.oy > 0 ? i16(-1) : b.oy < 0 ? i16(1) : i16(0);
-    const DiagonalBand band{x1, y1, x2, y2, b.ox, b.oy, sx, sy};
-    const u16 steps = band.steps();
     auto lanes = pen.diagonalLanes();
+    if (!lanes.any()) return;
+    const u16 steps = b.oy == 0 ? u16(1) : b.oy < 0 ? u16(-b.oy) : u16(b.oy);
+    const DiagonalBand band{x1, y1, x2, y2, b.ox, b.oy, sx, sy, steps};
     for (u16 n = lanes.next(band, 0); n < steps; n = lanes.next(band, u16(n + 1)))
         for (u8 lane = 0; lane < DiagonalBand::kLanes; ++lane) {
             const DiagonalLine l = band.line(lane, n);
-            lanes.line(lane, l.x1, l.y1, l.x2, l.y2);
+            lanes.line(lane, l.c[0], l.c[1], l.c[2], l.c[3]);
         }
     lanes.finish();
     pen.line(x1, y1, x2, y2);

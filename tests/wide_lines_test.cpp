@@ -328,6 +328,7 @@ struct LinePen {
         LinePen& pen;
         void line(gm::u8, i16 x1, i16 y1, i16 x2, i16 y2) { pen.line(x1, y1, x2, y2); }
         void finish() {}
+        bool any() const { return true; }
         gm::u16 next(const gm::DiagonalBand&, gm::u16 n) { return n; }
     };
     Lanes diagonalLanes() { return Lanes{*this}; }
@@ -435,6 +436,10 @@ TEST_P(WideLines, DiagonalFillIsEveryLineOfTheBand) {
         {"a window far larger than the screen", true, 0, 0, 32767, 32767, 0, 0, 0, 0, 695, 695, -1},
         {"a larger window shifted left and up", false, 0, 0, 20000, 20000, -1000, -300, 1000, 300, 1695, 995, -1},
         {"a larger window at scale 3, shifted", true, 0, 0, 6000, 6000, -300, -100, 900, 300, 3000, 2400, 8001, 3},
+        {"lines whose ends lie more than 32767 apart, in a larger window", false, -20356, -3889, 164, 624, 0, 0,
+         -7578, -9701, -31310, 14031, -32767},
+        {"the same lines in the window the screen shows", true, -20356, -3889, -19637, -3194, 0, 0, -7578, -9701,
+         -31310, 14031, -32767},
         {"a larger window at scale 2, rising", false, -3000, -3000, 3000, 3000, -500, -200, 3000, -2000, -1000, 2000,
          20001, 2},
     };
