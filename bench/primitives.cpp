@@ -70,6 +70,14 @@ const std::vector<Primitive> table = {
      just([](Host& h) { h.oval(360, 348, 200, 200, 1); })},
     {"WideLine 100 150 620 450 31 1", "pixel", Units::PixelsSet, 0, 0.74, 1.5,
      just([](Host& h) { h.wideLine(100, 150, 620, 450, 31, 1); })},
+    // A band 65523 wide under a reversed window: it shows nothing, so the
+    // call costs its set-up alone (the corners, their bounds, the window's
+    // test), not the band's 23 000 steps.
+    {"WideLine 0 0 -14 -14 -14 1, window 27 127 1 0 (reversed)", "call", Units::Fixed, 1, 110, 220,
+     [](Host& h) -> Call {
+         h.setWindow(27, 127, 1, 0);
+         return [](Host& h) { h.wideLine(0, 0, -14, -14, -14, 1); };
+     }},
     {"StrokeAt \"Stroke text, size 4\" 20 300 4", "pixel", Units::PixelsSet, 0, 17, 34,
      [](Host& h) -> Call {
          const host::Far text = h.putText("Stroke text, size 4");

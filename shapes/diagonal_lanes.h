@@ -32,15 +32,6 @@ public:
     static constexpr u8 kLanes = DiagonalBand::kLanes;
 
     explicit DiagonalLanes(Driver& d) : d_(d) {}
-    // False for a reversed window, which cuts every line of a 45-degree
-    // band's fill to nothing, its centre line too: the cut keeps only a
-    // line along one axis, and no lane's line is one (its differences are
-    // the band's, or one more in size on both axes, or one less, which at
-    // size 1 leaves a single point, which it cuts away too).
-    bool any() const {
-        const DrawState& s = d_.st;
-        return s.winXMin <= s.winXMax && s.winYMin <= s.winYMax;
-    }
     // Line(x1, y1, x2, y2) in the given lane, at the step next() gave; the
     // position is left to the band's centre line, drawn after the lanes.
     void line(u8 lane, i16 x1, i16 y1, i16 x2, i16 y2);

@@ -4,6 +4,7 @@
 //
 //   line(x1, y1, x2, y2)                    Line
 //   diagonalLanes()                         lines in lanes (shapes/diagonal_lanes.h)
+//   windowHoldsPoints()                     false for a reversed window
 //   plotRel(dx, dy)                         PlotRel
 //   fillRect(x1, y1, x2, y2)                FillRect
 //   deviceRows(table, rows)                 the table's rows on the device
@@ -29,6 +30,7 @@ struct DriverPen {
 
     void line(i16 x1, i16 y1, i16 x2, i16 y2) { Line(d, x1, y1, x2, y2); }
     DiagonalLanes diagonalLanes() { return DiagonalLanes{d}; }
+    bool windowHoldsPoints() const { return d.st.winXMin <= d.st.winXMax && d.st.winYMin <= d.st.winYMax; }
     void plotRel(i16 dx, i16 dy) { PlotRel(d, dx, dy); }
     void fillRect(i16 x1, i16 y1, i16 x2, i16 y2) { FillRect(d, x1, y1, x2, y2); }
     void deviceRows(const SpanTable& t, const DeviceRows& r) { FillDeviceRows(d, t, r); }

@@ -56,10 +56,10 @@ void WalkEdge(SpanTable& t, Corner p, Corner q);
 // round ends are drawn.
 template <class Pen>
 [[gnu::noinline]] void DiagonalFill(Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b) {
+    if (!pen.windowHoldsPoints()) return;
+    auto lanes = pen.diagonalLanes();
     const i16 sx = b.ox > 0 ? i16(-1) : b.ox < 0 ? i16(1) : i16(0);
     const i16 sy = b.oy > 0 ? i16(-1) : b.oy < 0 ? i16(1) : i16(0);
-    auto lanes = pen.diagonalLanes();
-    if (!lanes.any()) return;
     const u16 steps = b.oy == 0 ? u16(1) : b.oy < 0 ? u16(-b.oy) : u16(b.oy);
     const DiagonalBand band{x1, y1, x2, y2, b.ox, b.oy, sx, sy, steps};
     for (u16 n = lanes.next(band, 0); n < steps; n = lanes.next(band, u16(n + 1)))

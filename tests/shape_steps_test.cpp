@@ -51,10 +51,10 @@ struct RecordingPen {
         RecordingPen& pen;
         void line(gm::u8, i16 x1, i16 y1, i16 x2, i16 y2) { pen.line(x1, y1, x2, y2); }
         void finish() {}
-        bool any() const { return true; }
         gm::u16 next(const gm::DiagonalBand&, gm::u16 n) { return n; }
     };
     Lanes diagonalLanes() { return Lanes{*this}; }
+    bool windowHoldsPoints() const { return true; }
 };
 
 constexpr u16 kWorkSeg = 0x5000;
