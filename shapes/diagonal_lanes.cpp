@@ -24,9 +24,9 @@ void atLeast(i32 f, i32 m, i32 bound, i32& lo, i32& hi) {
 }
 
 // The bounds the lanes' lines are planned against: w holds the window (x,
-// y least, then greatest; not reversed, any()) and the origin, and each
-// axis is narrowed to where a point of a cut line must lie for the line to
-// put a pixel on the screen. The window's points map to device positions
+// y least, then greatest; DiagonalFill draws nothing in a reversed one) and
+// the origin, and each axis is narrowed to where a point of a cut line must
+// lie for the line to put a pixel on the screen. The window's points map to device positions
 // org ... org + q (when they stay below 32768, where the words turn
 // negative; else the axis keeps the window's bounds), and a device line's
 // pixels lie within half a pixel of the segment between its ends, each end

@@ -56,6 +56,10 @@ void WalkEdge(SpanTable& t, Corner p, Corner q);
 // round ends are drawn.
 template <class Pen>
 [[gnu::noinline]] void DiagonalFill(Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b) {
+    // A reversed window cuts every line of the fill to nothing, the centre
+    // line too: its cut keeps only a line along one axis, and no lane's line
+    // is one (its differences are the band's, or one more in size on both
+    // axes, or one less, which at size 1 leaves a single point, cut away too).
     if (!pen.windowHoldsPoints()) return;
     auto lanes = pen.diagonalLanes();
     const i16 sx = b.ox > 0 ? i16(-1) : b.ox < 0 ? i16(1) : i16(0);
