@@ -1,0 +1,279 @@
+// The DOS image's kernels in assembly against the core's C++ they replace:
+// each gets the same random and edge-case records, the kernel called
+// directly in the image on the emulator, the reference on the native
+// platform, and the two must leave the same display memory, port writes,
+// far memory and record. The span fill is also held against a model that
+// draws one pixel at a time.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+#include "shapes/span_table.h"
+#include "tests/support/trace_text.h"
+
+namespace {
+
+using gm::u16;
+using gm::u32;
+using gm::u8;
+
+// The image with its kernels and the offsets of its symbols (it is linked
+// at offset 0), from the ELF file the build leaves beside it.
+std::map<std::string, u32> imageSymbols() {
+    std::string path = GM_DOS_IMAGE_DEFAULT;
+    path.replace(path.size() - 4, 4, ".elf");
+    std::ifstream in(path, std::ios::binary);
+    const std::string elf{std::istreambuf_iterator<char>(in), {}};
+    std::map<std::string, u32> symbols;
+    auto word = [&](u32 at) { u32 v = 0; std::memcpy(&v, elf.data() + at, 4); return v; };
+    auto half = [&](u32 at) { return u16(u8(elf[at]) | u8(elf[at + 1]) << 8); };
+    if (elf.size() < 0x34 || elf.compare(0, 4, "\x7f" "ELF") != 0) return symbols;
+    const u32 sections = word(0x20), entry = half(0x2E), count = half(0x30);
+    for (u32 i = 0; i < count; ++i) {
+        const u32 sh = sections + i * entry;
+        if (word(sh + 4) != 2) continue;  // SHT_SYMTAB
+        const u32 strings = word(sections + word(sh + 24) * entry + 16);
+        for (u32 s = word(sh + 16); s + 16 <= word(sh + 16) + word(sh + 20); s += 16)
+            symbols[std::string(elf.c_str() + strings + word(s))] = word(s + 4);
+    }
+    return symbols;
+}
+
+// Where both machines keep the table or the walk's pairs.
+constexpr u16 kTableSeg = 0x2000;
+
+// Runs a kernel of the image: a near 32-bit call from a stub in the image's
+// uninitialised data, with SI on the record copied there, DS = SS = CS and
+// FS on the window, as the core's calls have it. Each kernel has a stub of
+// its own, written once: the emulator keeps code it has translated.
+class ImageKernels {
+public:
+    ImageKernels() {
+        std::string why;
+        auto backend = host::makeDosBackend(GM_DOS_IMAGE_DEFAULT, why);
+        if (!backend) return;
+        h_ = std::make_unique<host::Host>(std::move(backend));
+        h_->load();
+        seg_ = h_->loadSegment();
+        const u32 module = u32(h_->backend().image().module.size());
+        stubs_ = u16((module + 15) & ~15u);
+        record_ = u16(stubs_ + 8 * kStubs);
+        top_ = u16(h_->backend().image().paragraphs() * 16 - 16);
+    }
+    bool ready() const { return h_ != nullptr; }
+    sim::Machine& pc() { return h_->pc(); }
+
+    template <class Record>
+    std::string run(u32 kernel, Record& rec) {
+        auto at = [&](u16 off) { return sim::linear(seg_, off); };
+        if (!stubOf_.count(kernel)) {
+            if (stubOf_.size() == kStubs) return "more kernels than stubs";
+            const u16 stub = u16(stubs_ + 8 * stubOf_.size());
+            const u32 rel = kernel - u32(stub + 6);
+            const u8 code[] = {0x66, 0xE8, u8(rel), u8(rel >> 8), u8(rel >> 16), u8(rel >> 24), 0xCB};  // calll; retf
+            for (u16 i = 0; i < sizeof code; ++i) pc().poke8(at(u16(stub + i)), code[i]);
+            stubOf_[kernel] = stub;
+        }
+        const u8* bytes = reinterpret_cast<const u8*>(&rec);
+        for (u16 i = 0; i < sizeof rec; ++i) pc().poke8(at(u16(record_ + i)), bytes[i]);
+        host::Registers r;
+        r.cs = r.ds = r.ss = r.es = seg_;
+        r.ip = stubOf_[kernel];
+        r.fs = 0xA000;
+        r.si = record_;
+        r.sp = u16(top_ - 4);
+        pc().poke16(at(r.sp), 0);
+        pc().poke16(at(u16(r.sp + 2)), host::kReturnSeg);
+        const std::string error = h_->backend().farCall(pc(), r);
+        if (!error.empty()) return error;
+        if (r.cs != host::kReturnSeg || r.ip != 0 || r.sp != top_) return "did not return to the stub's caller";
+        u8* out = reinterpret_cast<u8*>(&rec);
+        for (u16 i = 0; i < sizeof rec; ++i) out[i] = pc().read8(at(u16(record_ + i)));
+        return {};
+    }
+
+private:
+    static constexpr unsigned kStubs = 4;
+    std::unique_ptr<host::Host> h_;
+    std::map<u32, u16> stubOf_;
+    u16 seg_ = 0, stubs_ = 0, record_ = 0, top_ = 0;
+};
+
+// The same starting machine state on both: display memory, far memory of
+// the table's segment, the bank register.
+void prepare(sim::Machine& pc, std::mt19937& rng, const std::vector<u8>& table) {
+    u8* vram = pc.adapter().vram();
+    for (u32 i = 0; i < sim::Adapter::kDisplayBytes; ++i) vram[i] = u8(rng());
+    for (u32 i = 0; i < table.size(); ++i) pc.poke8(sim::linear(kTableSeg, u16(i)), table[i]);
+    pc.portOut(0x39A, 0x3F);
+    pc.trace().clear();
+    pc.trace().enable(true);
+}
+
+std::vector<u8> farBytes(sim::Machine& pc) {
+    std::vector<u8> bytes(0x10000);
+    for (u32 i = 0; i < bytes.size(); ++i) bytes[i] = pc.read8(sim::linear(kTableSeg, u16(i)));
+    return bytes;
+}
+
+std::vector<u8> display(sim::Machine& pc) {
+    return {pc.adapter().vram(), pc.adapter().vram() + sim::Adapter::kDisplayBytes};
+}
+
+// A signed pair as the table holds it.
+void putPair(std::vector<u8>& t, u32 at, int lo, int hi) {
+    t[at] = u8(lo), t[at + 1] = u8(lo >> 8), t[at + 2] = u8(hi), t[at + 3] = u8(hi >> 8);
+}
+
+// The span fill one pixel at a time: row i of the record is display row
+// y0 + i; each pixel of the pair's columns (moved by shift, cut to the
+// screen) set or inverted, the bank written for each row drawn.
+void drawPixelByPixel(sim::Machine& pc, const gm::SpanRows& r, u16 y0) {
+    for (u16 i = 0; i < r.count; ++i) {
+        const u16 off = u16(r.table.off + 4 * i);
+        const int lo = std::max(0, int(gm::i16(pc.read16(sim::linear(r.table.seg, off)))) + r.shift);
+        const int hi = std::min(719, int(gm::i16(pc.read16(sim::linear(r.table.seg, u16(off + 2))))) + r.shift);
+        if (lo > hi) continue;
+        const u16 y = u16(y0 + i);
+        pc.portOut(0x39A, u8(gm::rowBank(y) | 0x3F));
+        for (int x = lo; x <= hi; ++x) {
+            u8& b = pc.adapter().window()[gm::rowOffset(y) + x / 8];
+            const u8 bit = u8(0x80 >> (x & 7));
+            b = r.invert ? u8(b ^ bit) : u8(b | bit);
+        }
+    }
+}
+
+// The random and edge-case span fills: rows from any place among the four
+// of the interleave, pairs empty, in one byte, on byte boundaries, at and
+// past both edges of the screen, shifts that move them on or off.
+struct SpanCase {
+    gm::SpanRows rec;
+    u16 y0;
+    std::vector<u8> table;
+};
+
+SpanCase spanCase(std::mt19937& rng, int n) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    SpanCase c;
+    const u16 count = u16(n < 8 ? n + 1 : pick(1, 40));
+    c.y0 = u16(pick(0, 707 - count + 1));
+    const u16 start = u16(n % 3 == 0 ? 0 : n % 3 == 1 ? 0x10000 - 4 * count : 4 * pick(0, 200));
+    c.table.assign(0x10000, 0);
+    const int shift = n % 5 == 0 ? 0 : n % 5 == 1 ? pick(-800, 800) : n % 5 == 2 ? -40000 : pick(-20, 20);
+    const int edges[] = {-1, 0, 7, 8, 15, 16, 711, 712, 718, 719, 720, 800};
+    for (u16 i = 0; i < count; ++i) {
+        int lo, hi;
+        switch (pick(0, 4)) {
+        case 0: lo = pick(-900, 1700), hi = pick(-900, 1700); break;  // empty when lo > hi
+        case 1: lo = edges[pick(0, 11)], hi = edges[pick(0, 11)]; break;
+        case 2: lo = pick(0, 719), hi = lo + pick(0, 7); break;
+        case 3: lo = 8 * pick(0, 89), hi = lo + 8 * pick(0, 10) - 1; break;
+        default: lo = -32768, hi = 32767; break;
+        }
+        putPair(c.table, u32(start + 4 * i), lo - shift, hi - shift);
+    }
+    c.rec = {{start, kTableSeg}, count, gm::rowOffset(c.y0), u8(gm::rowBank(c.y0) | 0x3F),
+             u8(pick(0, 1) ? 0x3F : 0x7F), u8(pick(0, 1)), 0, shift};
+    return c;
+}
+
+TEST(Kernels, SpanRowsIsItsReference) {
+    const auto symbols = imageSymbols();
+    if (!symbols.count("gm_span_rows")) GTEST_SKIP() << "the image was built without its kernels";
+    ImageKernels image;
+    ASSERT_TRUE(image.ready()) << "no DOS image";
+    sim::Machine model;
+    for (int n = 0; n < 300; ++n) {
+        std::mt19937 rng(n);
+        SpanCase c = spanCase(rng, n);
+        const u32 seed = rng();
+        sim::Machine native;
+        std::mt19937 a(seed), b(seed), m(seed);
+        prepare(native, a, c.table);
+        prepare(image.pc(), b, c.table);
+        prepare(model, m, c.table);
+
+        gm::SpanRows ref = c.rec, kern = c.rec;
+        gm::Platform io;
+        io.pc = &native;
+        gm::reference::spanRows(io, ref);
+        ASSERT_EQ(image.run(symbols.at("gm_span_rows"), kern), "") << "case " << n;
+        drawPixelByPixel(model, c.rec, c.y0);
+
+        SCOPED_TRACE("case " + std::to_string(n) + ": " + std::to_string(c.rec.count) + " rows from row " +
+                     std::to_string(c.y0) + (c.rec.invert ? ", XOR" : ", OR") + ", shift " +
+                     std::to_string(c.rec.shift));
+        EXPECT_TRUE(display(native) == display(model)) << "the reference against the model";
+        EXPECT_TRUE(display(image.pc()) == display(native)) << "the kernel against the reference";
+        EXPECT_EQ(testing_support::traceLines(native.trace()), testing_support::traceLines(model.trace()));
+        EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
+        EXPECT_EQ(kern.drawn, ref.drawn) << "the bank of the last row drawn";
+    }
+}
+
+// The random and edge-case walks, made as the wide line's edges make them:
+// shallow (runs) and steep (points), either way along x, from the first
+// pair or past skipped ones, the table's pairs partly covering the walk.
+TEST(Kernels, WidenWalksAreTheirReference) {
+    const auto symbols = imageSymbols();
+    if (!symbols.count("gm_widen_runs")) GTEST_SKIP() << "the image was built without its kernels";
+    ImageKernels image;
+    ASSERT_TRUE(image.ready()) << "no DOS image";
+    for (int n = 0; n < 400; ++n) {
+        std::mt19937 rng(1000 + n);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const bool runs = n % 2 == 0;
+        const int step = pick(0, 1) ? 1 : -1;
+        const u16 dM = u16(n < 20 ? n / 2 + 1 : pick(1, 3000)), dm = u16(runs ? pick(0, dM) : pick(0, dM));
+        // A shallow walk has dm + 1 runs, a steep one a point a row.
+        const int walk = runs ? dm + 1 : pick(1, 800);
+        const u16 skip = u16(n % 4 == 1 ? pick(0, walk - 1) : 0), count = u16(pick(1, std::min(300, walk - skip)));
+        const u16 rowStride = u16(runs ? 4 * step : 4);
+        const u32 span = u32(count - 1) * 4;
+        const u16 entry = u16(rowStride == 4 ? 4 * pick(0, int((0xFFFC - span) / 4)) : 4 * pick(int(span / 4), 0x3FFF));
+        const gm::i16 x = gm::i16(pick(-2000, 2000));
+        std::vector<u8> table(0x10000);
+        for (u32 i = 0; i + 4 <= table.size(); i += 4) {
+            const int mid = x + pick(-400, 400);
+            putPair(table, i, mid - pick(-5, 60), mid + pick(-5, 60));
+        }
+        const gm::i32 straight = 2 * gm::i32(dm);
+        const u32 seed = rng();
+        sim::Machine native;
+        std::mt19937 a(seed), b(seed);
+        prepare(native, a, table);
+        prepare(image.pc(), b, table);
+        gm::Driver d{};
+        d.io.pc = &native;
+        d.st.workBuf.seg = kTableSeg;
+        d.st.winYMax = 695;
+        const gm::SpanTable t(d);
+        if (runs) {
+            const u16 q = dm ? u16(dM / dm - 1) : 0, first = dm ? u16((dM >> 1) / dm) : dM;
+            const gm::WidenRuns w{{entry, kTableSeg}, count, skip, gm::i16(rowStride), q, x, gm::i16(x + first),
+                                  gm::i16(x + pick(0, 4000)), 0, straight * (first + 1) - dM,
+                                  straight * (q + 1) - 2 * gm::i32(dM), straight};
+            gm::WidenRuns ref = w, kern = w;
+            gm::reference::widenRuns(t, ref);
+            ASSERT_EQ(image.run(symbols.at("gm_widen_runs"), kern), "") << "case " << n;
+        } else {
+            const gm::WidenPoints w{{entry, kTableSeg}, count, skip, gm::i16(step), x, straight - dM, straight,
+                                    straight - 2 * gm::i32(dM)};
+            gm::WidenPoints ref = w, kern = w;
+            gm::reference::widenPoints(t, ref);
+            ASSERT_EQ(image.run(symbols.at("gm_widen_points"), kern), "") << "case " << n;
+        }
+        EXPECT_TRUE(farBytes(image.pc()) == farBytes(native))
+            << "case " << n << (runs ? ": runs" : ": points") << ", dM " << dM << ", dm " << dm << ", count "
+            << count << ", skip " << skip << ", step " << step;
+        EXPECT_TRUE(display(image.pc()) == display(native)) << "case " << n << ": the walks draw nothing";
+    }
+}
+
+}  // namespace
