@@ -8,12 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "host/host.h"
 #include "shapes/span_table.h"
+#include "text/bitmap.h"
 #include "tests/support/trace_text.h"
 
 namespace {
@@ -22,11 +24,9 @@ using gm::u16;
 using gm::u32;
 using gm::u8;
 
-// The image with its kernels and the offsets of its symbols (it is linked
-// at offset 0), from the ELF file the build leaves beside it.
-std::map<std::string, u32> imageSymbols() {
-    std::string path = GM_DOS_IMAGE_DEFAULT;
-    path.replace(path.size() - 4, 4, ".elf");
+// The offsets of the symbols of a binary linked at offset 0, from its ELF
+// file.
+std::map<std::string, u32> symbolsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string elf{std::istreambuf_iterator<char>(in), {}};
     std::map<std::string, u32> symbols;
@@ -44,38 +44,39 @@ std::map<std::string, u32> imageSymbols() {
     return symbols;
 }
 
+// The image with its kernels, from the ELF file the build leaves beside it.
+std::map<std::string, u32> imageSymbols() {
+    std::string path = GM_DOS_IMAGE_DEFAULT;
+    path.replace(path.size() - 4, 4, ".elf");
+    return symbolsOf(path);
+}
+
 // Where both machines keep the table or the walk's pairs.
 constexpr u16 kTableSeg = 0x2000;
 
-// Runs a kernel of the image: a near 32-bit call from a stub in the image's
-// uninitialised data, with SI on the record copied there, DS = SS = CS and
-// FS on the window, as the core's calls have it. Each kernel has a stub of
-// its own, written once: the emulator keeps code it has translated.
-class ImageKernels {
+// Calls functions of code at seg:0 on the emulator: a near 32-bit call
+// from a stub at seg:stubs with EAX and SI on the record copied after the
+// stubs, DS = SS = CS, FS on the window and the upper halves of ESP and
+// EBP clear, as the core's calls have them, the stack below top. Each function has a stub of its own, written once:
+// the emulator keeps code it has translated.
+class KernelCaller {
 public:
-    ImageKernels() {
-        std::string why;
-        auto backend = host::makeDosBackend(GM_DOS_IMAGE_DEFAULT, why);
-        if (!backend) return;
-        h_ = std::make_unique<host::Host>(std::move(backend));
-        h_->load();
-        seg_ = h_->loadSegment();
-        const u32 module = u32(h_->backend().image().module.size());
-        stubs_ = u16((module + 15) & ~15u);
-        record_ = u16(stubs_ + 8 * kStubs);
-        top_ = u16(h_->backend().image().paragraphs() * 16 - 16);
-    }
-    bool ready() const { return h_ != nullptr; }
-    sim::Machine& pc() { return h_->pc(); }
+    KernelCaller(host::Host& h, u16 seg, u16 stubs, u16 top)
+        : h_(h), seg_(seg), stubs_(stubs), record_(u16(stubs + 32 * kStubs)), top_(top) {}
+    sim::Machine& pc() { return h_.pc(); }
 
     template <class Record>
     std::string run(u32 kernel, Record& rec) {
         auto at = [&](u16 off) { return sim::linear(seg_, off); };
         if (!stubOf_.count(kernel)) {
             if (stubOf_.size() == kStubs) return "more kernels than stubs";
-            const u16 stub = u16(stubs_ + 8 * stubOf_.size());
-            const u32 rel = kernel - u32(stub + 6);
-            const u8 code[] = {0x66, 0xE8, u8(rel), u8(rel >> 8), u8(rel >> 16), u8(rel >> 24), 0xCB};  // calll; retf
+            const u16 stub = u16(stubs_ + 32 * stubOf_.size());
+            const u32 rel = kernel - u32(stub + 20);
+            const u8 code[] = {0x66, 0x0F, 0xB7, 0xE4,                                         // movzwl %sp, %esp
+                               0x66, 0x0F, 0xB7, 0xED,                                         // movzwl %bp, %ebp
+                               0x66, 0xB8, u8(record_), u8(record_ >> 8), 0, 0,                // movl $record, %eax
+                               0x66, 0xE8, u8(rel), u8(rel >> 8), u8(rel >> 16), u8(rel >> 24),  // calll
+                               0xCB};                                                          // retf
             for (u16 i = 0; i < sizeof code; ++i) pc().poke8(at(u16(stub + i)), code[i]);
             stubOf_[kernel] = stub;
         }
@@ -89,7 +90,7 @@ public:
         r.sp = u16(top_ - 4);
         pc().poke16(at(r.sp), 0);
         pc().poke16(at(u16(r.sp + 2)), host::kReturnSeg);
-        const std::string error = h_->backend().farCall(pc(), r);
+        const std::string error = h_.backend().farCall(pc(), r);
         if (!error.empty()) return error;
         if (r.cs != host::kReturnSeg || r.ip != 0 || r.sp != top_) return "did not return to the stub's caller";
         u8* out = reinterpret_cast<u8*>(&rec);
@@ -99,9 +100,33 @@ public:
 
 private:
     static constexpr unsigned kStubs = 4;
-    std::unique_ptr<host::Host> h_;
+    host::Host& h_;
     std::map<u32, u16> stubOf_;
-    u16 seg_ = 0, stubs_ = 0, record_ = 0, top_ = 0;
+    u16 seg_, stubs_, record_, top_;
+};
+
+// The image with its kernels loaded on the emulator, its functions called
+// from its uninitialised data.
+class ImageKernels {
+public:
+    ImageKernels() {
+        std::string why;
+        auto backend = host::makeDosBackend(GM_DOS_IMAGE_DEFAULT, why);
+        if (!backend) return;
+        h_ = std::make_unique<host::Host>(std::move(backend));
+        h_->load();
+        const u32 module = u32(h_->backend().image().module.size());
+        caller_.emplace(*h_, h_->loadSegment(), u16((module + 15) & ~15u),
+                        u16(h_->backend().image().paragraphs() * 16 - 16));
+    }
+    bool ready() const { return h_ != nullptr; }
+    sim::Machine& pc() { return h_->pc(); }
+    template <class Record>
+    std::string run(u32 kernel, Record& rec) { return caller_->run(kernel, rec); }
+
+private:
+    std::unique_ptr<host::Host> h_;
+    std::optional<KernelCaller> caller_;
 };
 
 // The same starting machine state on both: display memory, far memory of
@@ -273,6 +298,146 @@ TEST(Kernels, WidenWalksAreTheirReference) {
             << "case " << n << (runs ? ": runs" : ": points") << ", dM " << dM << ", dm " << dm << ", count "
             << count << ", skip " << skip << ", step " << step;
         EXPECT_TRUE(display(image.pc()) == display(native)) << "case " << n << ": the walks draw nothing";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The inline kernels, from the probe the build makes of them
+// (dos/kernels/probe/), loaded at kProbeSeg of a machine with the image.
+constexpr u16 kProbeSeg = 0x9000;
+
+struct StepProbe {
+    u16 off, bp, which;
+};
+struct GatherProbe {
+    gm::FarPtr p;
+    u16 step, which;
+    u32 hi, lo;
+};
+struct WidenProbe {
+    gm::FarPtr p;
+    gm::i16 lo, hi;
+};
+
+class ProbeKernels {
+public:
+    ProbeKernels() : symbols_(symbolsOf(std::string(GM_KERNELS_PROBE) + ".elf")) {
+        std::ifstream in(std::string(GM_KERNELS_PROBE) + ".bin", std::ios::binary);
+        const std::string code{std::istreambuf_iterator<char>(in), {}};
+        std::string why;
+        auto backend = host::makeDosBackend(GM_DOS_IMAGE_DEFAULT, why);
+        if (!backend || code.empty() || code.size() > kStubs) return;
+        h_ = std::make_unique<host::Host>(std::move(backend));
+        h_->load();
+        for (u32 i = 0; i < code.size(); ++i) h_->pc().poke8(sim::linear(kProbeSeg, u16(i)), u8(code[i]));
+        caller_.emplace(*h_, kProbeSeg, kStubs, 0xF00);
+    }
+    bool ready() const { return h_ != nullptr && symbols_.count("probe_step"); }
+    sim::Machine& pc() { return h_->pc(); }
+    template <class Record>
+    std::string run(const char* name, Record& rec) { return caller_->run(symbols_.at(name), rec); }
+
+private:
+    static constexpr u16 kStubs = 0x800;  // where the stubs start, after the probe's code
+    std::map<std::string, u32> symbols_;
+    std::unique_ptr<host::Host> h_;
+    std::optional<KernelCaller> caller_;
+};
+
+// Every BitPort step from window offsets at the edges of the quarters and
+// halves and at random, each bit of the byte, both banks (with the bits
+// written beside them) and random low bytes.
+TEST(Kernels, FrameStepsAreTheirReference) {
+    ProbeKernels probe;
+    ASSERT_TRUE(probe.ready()) << "no probe of the kernels";
+    std::mt19937 rng(7);
+    std::vector<u16> offsets = {0, 1, 0x59, 0x5A, 0x5B, 0x3D3C, 0x7FFF, 0x8000, 0x8001, 0x805A, 0xFFA5, 0xFFFE, 0xFFFF};
+    for (int i = 0; i < 20; ++i) offsets.push_back(u16(rng()));
+    const char* names[] = {"bitRight", "bitLeft", "rowDown", "rowUp"};
+    for (u16 which = 0; which < 4; ++which)
+        for (u16 off : offsets)
+            for (u16 bit = 0; bit < 8; ++bit)
+                for (u16 low : {u16(0x3F), u16(0x7F), u16(0x00), u16(0x40), u16(rng() & 0xFF)}) {
+                    StepProbe kern{off, u16(0x8000 >> bit | low), which};
+                    u16 refOff = kern.off;
+                    gm::BitPort refBp = kern.bp;
+                    switch (which) {
+                    case 0: gm::reference::bitRight(refOff, refBp); break;
+                    case 1: gm::reference::bitLeft(refOff, refBp); break;
+                    case 2: gm::reference::rowDown<gm::kRowBytes>(refOff, refBp); break;
+                    default: gm::reference::rowUp<gm::kRowBytes>(refOff, refBp); break;
+                    }
+                    const StepProbe from = kern;
+                    ASSERT_EQ(probe.run("probe_step", kern), "");
+                    EXPECT_EQ(kern.off, refOff) << names[which] << " from " << std::hex << from.off << " " << from.bp;
+                    EXPECT_EQ(kern.bp, refBp) << names[which] << " from " << std::hex << from.off << " " << from.bp;
+                }
+}
+
+// gather8 and scatter8 over random memory, from offsets that wrap in the
+// segment, with steps 0, 1, a row, backwards and half the segment.
+TEST(Kernels, GatherAndScatterAreTheirReference) {
+    ProbeKernels probe;
+    ASSERT_TRUE(probe.ready()) << "no probe of the kernels";
+    const u16 steps[] = {0, 1, 2, 90, 0xFFFF, 0xFFA6, 0x8000, 0x1234};
+    const u16 starts[] = {0, 0xFFFF, 0xFFF0, 0x8000};
+    for (int n = 0; n < 200; ++n) {
+        std::mt19937 rng(n);
+        std::vector<u8> memory(0x10000);
+        for (u8& b : memory) b = u8(rng());
+        sim::Machine native;
+        std::mt19937 a(n), b(n);
+        prepare(native, a, memory);
+        prepare(probe.pc(), b, memory);
+        const u16 step = n < 64 ? steps[n % 8] : u16(rng());
+        const u16 start = n < 64 ? starts[n / 16] : u16(rng());
+        gm::Platform io;
+        io.pc = &native;
+        GatherProbe kern{{start, kTableSeg}, step, u16(n % 2), u32(rng()), u32(rng())};
+        GatherProbe ref = kern;
+        if (ref.which == 0) gm::reference::gather8(io, ref.p, ref.step, ref.hi, ref.lo);
+        else gm::reference::scatter8(io, ref.p, ref.step, ref.hi, ref.lo);
+        ASSERT_EQ(probe.run("probe_gather", kern), "");
+        SCOPED_TRACE(std::string(kern.which ? "scatter8" : "gather8") + " from " + std::to_string(start) +
+                     ", step " + std::to_string(step));
+        EXPECT_EQ(kern.p.off, ref.p.off);
+        EXPECT_EQ(kern.hi, ref.hi);
+        EXPECT_EQ(kern.lo, ref.lo);
+        EXPECT_TRUE(farBytes(probe.pc()) == farBytes(native));
+    }
+}
+
+// widenPair on random pairs (empty ones among them) and random runs, by the
+// reference's far path and its plain one.
+TEST(Kernels, WidenPairIsItsReference) {
+    ProbeKernels probe;
+    ASSERT_TRUE(probe.ready()) << "no probe of the kernels";
+    for (int n = 0; n < 300; ++n) {
+        std::mt19937 rng(n);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<u8> table(0x10000);
+        const u16 at = u16(4 * pick(0, 0x3FFE));
+        const int edges[] = {-32768, -1, 0, 1, 32767};
+        putPair(table, at, n < 25 ? edges[n % 5] : pick(-2000, 2000), n < 25 ? edges[n / 5] : pick(-2000, 2000));
+        sim::Machine far, plain;
+        std::mt19937 a(n), b(n), c(n);
+        prepare(far, a, table);
+        prepare(plain, b, table);
+        prepare(probe.pc(), c, table);
+        const gm::i16 lo = gm::i16(n < 25 ? edges[(n + 2) % 5] : pick(-2100, 2100));
+        const gm::i16 hi = gm::i16(n < 25 ? edges[(n + 3) % 5] : lo + pick(0, 300));
+        gm::Platform farIo, plainIo;
+        farIo.pc = &far;
+        plainIo.pc = &plain;
+        gm::reference::widenPair(farIo, nullptr, 0, {at, kTableSeg}, lo, hi);
+        gm::reference::widenPair(plainIo, plainIo.farBlock({0, kTableSeg}, 0x10000), 0x10000, {at, kTableSeg}, lo, hi);
+        WidenProbe kern{{at, kTableSeg}, lo, hi};
+        ASSERT_EQ(probe.run("probe_widen", kern), "");
+        EXPECT_TRUE(farBytes(probe.pc()) == farBytes(far)) << "case " << n << ": the far path";
+        EXPECT_TRUE(farBytes(probe.pc()) == farBytes(plain)) << "case " << n << ": the plain path";
     }
 }
 

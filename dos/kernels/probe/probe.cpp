@@ -1,0 +1,45 @@
+// The inline kernels of dos/kernels/kernels.h, each as a function the
+// tests can call in a flat binary of their own (tests/kernels_test.cpp):
+// the record's fields in, the kernel run on them, the fields out. Not part
+// of the driver image.
+#include "dos/kernels/kernels.h"
+
+using namespace gm;
+
+// A BitPort position and the step to take: 0 right, 1 left, 2 down, 3 up.
+struct StepProbe {
+    u16 off, bp, which;
+};
+
+// gather8 or scatter8 (which 0 or 1) at p, step apart, with hi and lo.
+struct GatherProbe {
+    FarPtr p;
+    u16 step, which;
+    u32 hi, lo;
+};
+
+// The pair at p widened to lo ... hi.
+struct WidenProbe {
+    FarPtr p;
+    i16 lo, hi;
+};
+
+extern "C" {
+
+[[gnu::used]] void probe_step(StepProbe* s) {
+    switch (s->which) {
+    case 0: kernels::bitRight(s->off, s->bp); break;
+    case 1: kernels::bitLeft(s->off, s->bp); break;
+    case 2: kernels::rowDown<90>(s->off, s->bp); break;
+    default: kernels::rowUp<90>(s->off, s->bp); break;
+    }
+}
+
+[[gnu::used]] void probe_gather(GatherProbe* g) {
+    if (g->which == 0) kernels::gather8(g->p, g->step, g->hi, g->lo);
+    else kernels::scatter8(g->p, g->step, g->hi, g->lo);
+}
+
+[[gnu::used]] void probe_widen(WidenProbe* w) { kernels::widenPair(w->p, w->lo, w->hi); }
+
+}
