@@ -55,46 +55,54 @@ std::map<std::string, u32> imageSymbols() {
 constexpr u16 kTableSeg = 0x2000;
 
 // Calls functions of code at seg:0 on the emulator: a near 32-bit call
-// from a stub at seg:stubs with EAX and SI on the record copied after the
-// stubs, DS = SS = CS, FS on the window and the upper halves of ESP and
-// EBP clear, as the core's calls have them, the stack below top. Each function has a stub of its own, written once:
-// the emulator keeps code it has translated.
+// from a stub at seg:stubs, with the record copied to kDataSeg:kRecord and
+// EAX and SI on it, SS = kDataSeg with the stack below kStackTop, DS = seg
+// (where the image's kernels find their tables) or kDataSeg (the probe's
+// functions reach their record through DS), FS on the window and the upper
+// halves of ESP and EBP clear, as the core's calls have them. Each function
+// has a stub of its own, written once: the emulator keeps code it has
+// translated. The record and the stack lie away from the code, whose pages
+// the emulator would otherwise translate again at each write.
+constexpr u16 kDataSeg = 0x7000, kRecord = 0x0100, kStackTop = 0x0F00;
+
 class KernelCaller {
 public:
-    KernelCaller(host::Host& h, u16 seg, u16 stubs, u16 top)
-        : h_(h), seg_(seg), stubs_(stubs), record_(u16(stubs + 32 * kStubs)), top_(top) {}
+    KernelCaller(host::Host& h, u16 seg, u16 stubs, bool recordInDs)
+        : h_(h), seg_(seg), stubs_(stubs), ds_(recordInDs ? kDataSeg : seg) {}
     sim::Machine& pc() { return h_.pc(); }
 
     template <class Record>
     std::string run(u32 kernel, Record& rec) {
-        auto at = [&](u16 off) { return sim::linear(seg_, off); };
         if (!stubOf_.count(kernel)) {
             if (stubOf_.size() == kStubs) return "more kernels than stubs";
             const u16 stub = u16(stubs_ + 32 * stubOf_.size());
             const u32 rel = kernel - u32(stub + 20);
             const u8 code[] = {0x66, 0x0F, 0xB7, 0xE4,                                         // movzwl %sp, %esp
                                0x66, 0x0F, 0xB7, 0xED,                                         // movzwl %bp, %ebp
-                               0x66, 0xB8, u8(record_), u8(record_ >> 8), 0, 0,                // movl $record, %eax
+                               0x66, 0xB8, u8(kRecord), u8(kRecord >> 8), 0, 0,                // movl $record, %eax
                                0x66, 0xE8, u8(rel), u8(rel >> 8), u8(rel >> 16), u8(rel >> 24),  // calll
                                0xCB};                                                          // retf
-            for (u16 i = 0; i < sizeof code; ++i) pc().poke8(at(u16(stub + i)), code[i]);
+            for (u16 i = 0; i < sizeof code; ++i) pc().poke8(sim::linear(seg_, u16(stub + i)), code[i]);
             stubOf_[kernel] = stub;
         }
+        auto data = [&](u16 off) { return sim::linear(kDataSeg, off); };
         const u8* bytes = reinterpret_cast<const u8*>(&rec);
-        for (u16 i = 0; i < sizeof rec; ++i) pc().poke8(at(u16(record_ + i)), bytes[i]);
+        for (u16 i = 0; i < sizeof rec; ++i) pc().poke8(data(u16(kRecord + i)), bytes[i]);
         host::Registers r;
-        r.cs = r.ds = r.ss = r.es = seg_;
+        r.cs = r.es = seg_;
+        r.ds = ds_;
+        r.ss = kDataSeg;
         r.ip = stubOf_[kernel];
         r.fs = 0xA000;
-        r.si = record_;
-        r.sp = u16(top_ - 4);
-        pc().poke16(at(r.sp), 0);
-        pc().poke16(at(u16(r.sp + 2)), host::kReturnSeg);
+        r.si = kRecord;
+        r.sp = u16(kStackTop - 4);
+        pc().poke16(data(r.sp), 0);
+        pc().poke16(data(u16(r.sp + 2)), host::kReturnSeg);
         const std::string error = h_.backend().farCall(pc(), r);
         if (!error.empty()) return error;
-        if (r.cs != host::kReturnSeg || r.ip != 0 || r.sp != top_) return "did not return to the stub's caller";
+        if (r.cs != host::kReturnSeg || r.ip != 0 || r.sp != kStackTop) return "did not return to the stub's caller";
         u8* out = reinterpret_cast<u8*>(&rec);
-        for (u16 i = 0; i < sizeof rec; ++i) out[i] = pc().read8(at(u16(record_ + i)));
+        for (u16 i = 0; i < sizeof rec; ++i) out[i] = pc().read8(data(u16(kRecord + i)));
         return {};
     }
 
@@ -102,7 +110,7 @@ private:
     static constexpr unsigned kStubs = 4;
     host::Host& h_;
     std::map<u32, u16> stubOf_;
-    u16 seg_, stubs_, record_, top_;
+    u16 seg_, stubs_, ds_;
 };
 
 // The image with its kernels loaded on the emulator, its functions called
@@ -116,8 +124,7 @@ public:
         h_ = std::make_unique<host::Host>(std::move(backend));
         h_->load();
         const u32 module = u32(h_->backend().image().module.size());
-        caller_.emplace(*h_, h_->loadSegment(), u16((module + 15) & ~15u),
-                        u16(h_->backend().image().paragraphs() * 16 - 16));
+        caller_.emplace(*h_, h_->loadSegment(), u16((module + 15) & ~15u), false);
     }
     bool ready() const { return h_ != nullptr; }
     sim::Machine& pc() { return h_->pc(); }
@@ -333,7 +340,7 @@ public:
         h_ = std::make_unique<host::Host>(std::move(backend));
         h_->load();
         for (u32 i = 0; i < code.size(); ++i) h_->pc().poke8(sim::linear(kProbeSeg, u16(i)), u8(code[i]));
-        caller_.emplace(*h_, kProbeSeg, kStubs, 0xF00);
+        caller_.emplace(*h_, kProbeSeg, kStubs, true);
     }
     bool ready() const { return h_ != nullptr && symbols_.count("probe_step"); }
     sim::Machine& pc() { return h_->pc(); }
