@@ -35,7 +35,9 @@ struct Band {
 Band WideLineCorners(i16 x1, i16 y1, i16 x2, i16 y2, i16 width);
 
 // True when a diagonal or general band lies wholly outside the window or
-// below the span table's last row.
+// below the span table's last row. That row is the one scale 1 puts on the
+// screen's last row at any scale, so at a coarser scale a band wholly below
+// it is dropped though the mapping would show it.
 bool BandRejected(const Driver& d, const Band& b);
 
 // The least and greatest corner coordinates.

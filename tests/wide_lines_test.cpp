@@ -2,6 +2,7 @@
 // the span fill through the table in the WorkBuffer, round ends.
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "shapes/oval.h"
 #include "shapes/wide_line.h"
@@ -534,5 +535,106 @@ TEST_P(WideLines, BandsCostWhatTheScreenShowsOfThem) {
             EXPECT_EQ(testing_support::traceLines(band->pc().trace()), std::vector<std::string>{});
             EXPECT_EQ(testing_support::displayMismatch(*band, testing_support::displayMemory(*untouched)), "");
         }
+    }
+}
+
+// At scales 2 and 3 a window s times the screen's size fills it, and its
+// world rows past 695 lie on the screen, while the span table holds world
+// rows 0 ... 695 only. A slanted band whose corners all lie below that row
+// is rejected before anything is drawn, round ends included, though the
+// mapping would put it on the screen; one that reaches above it is drawn
+// whole through the scaled mapping, down to the screen's last row: every
+// line of its fill, and for round ends the discs a scale-1 window gives
+// around the mapped centre. Axis-parallel bands and filled ovals are not
+// rejected by the table's rows: each is the world rows of its rectangle
+// and its discs.
+TEST_P(WideLines, AtCoarseScalesBandsBelowTheTablesLastRow) {
+    using Draw = std::function<void(host::Host&)>;
+    struct Case {
+        const char* what;
+        host::u16 scale;
+        bool xorMode;
+        Draw figure, expected;  // expected empty: nothing is drawn
+    };
+    // The band's lines through Line, at the scale in force.
+    auto bandLines = [](i16 x1, i16 y1, i16 x2, i16 y2, i16 width, host::u16 s) {
+        return [=](host::Host& h) {
+            for (const auto& l : everyLine(i16(719 * s), i16(695 * s), x1, y1, x2, y2, width))
+                h.line(l[0], l[1], l[2], l[3]);
+        };
+    };
+    // The world rows y1 ... y2 from x1 to x2, at the scale in force.
+    auto worldRows = [](i16 x1, i16 y1, i16 x2, i16 y2) {
+        return [=](host::Host& h) {
+            for (int y = y1; y <= y2; ++y) h.line(x1, i16(y), x2, i16(y));
+        };
+    };
+    // The disc of radius r around world (x, y) at scale s: the scale-1 disc
+    // around the device position (x / s, y / s), whose rows are s apart.
+    auto disc = [](i16 x, i16 y, i16 r, host::u16 s) {
+        return [=](host::Host& h) {
+            h.setScale(1);
+            h.setWindow(0, 0, 719, 695);
+            h.oval(i16(x / s), i16(y / s), r, r, 1);
+            h.setScale(s);
+            h.setWindow(0, 0, i16(719 * s), i16(695 * s));
+        };
+    };
+    auto both = [](Draw a, Draw b, Draw c = {}) {
+        return [=](host::Host& h) {
+            a(h);
+            b(h);
+            if (c) c(h);
+        };
+    };
+    const Case cases[] = {
+        {"45 degrees, rising from below the table's last row to above it", 2, true,
+         [](host::Host& h) { h.wideLine(300, 1300, 1000, 600, 41, 1); }, bandLines(300, 1300, 1000, 600, 41, 2)},
+        {"the same with round ends", 2, false, [](host::Host& h) { h.wideLine(300, 1300, 1000, 600, 41, 2); },
+         both(bandLines(300, 1300, 1000, 600, 41, 2), disc(1000, 600, 20, 2), disc(300, 1300, 20, 2))},
+        {"45 degrees at scale 3, falling, round ends", 3, false,
+         [](host::Host& h) { h.wideLine(1400, 600, 200, 1800, 61, 2); },
+         both(bandLines(1400, 600, 200, 1800, 61, 3), disc(200, 1800, 30, 3), disc(1400, 600, 30, 3))},
+        {"45 degrees at scale 3, down to the screen's last row", 3, true,
+         [](host::Host& h) { h.wideLine(300, 600, 2000, 2300, 301, 1); },
+         bandLines(300, 600, 2000, 2300, 301, 3)},
+        {"45 degrees along the window's left edge, half of it below that row", 2, true,
+         [](host::Host& h) { h.wideLine(0, 700, 100, 800, 601, 1); }, bandLines(0, 700, 100, 800, 601, 2)},
+        {"45 degrees wholly below the table's last row", 2, false,
+         [](host::Host& h) { h.wideLine(300, 1300, 700, 900, 41, 2); }, {}},
+        {"45 degrees wholly below it at scale 3", 3, true,
+         [](host::Host& h) { h.wideLine(100, 900, 900, 1700, 301, 1); }, {}},
+        {"a general direction wholly below it, round ends", 2, false,
+         [](host::Host& h) { h.wideLine(100, 900, 700, 1100, 21, 2); }, {}},
+        {"horizontal below it, round ends", 2, false, [](host::Host& h) { h.wideLine(100, 1000, 1300, 1000, 41, 2); },
+         both(worldRows(100, 980, 1300, 1020), disc(1300, 1000, 20, 2), disc(100, 1000, 20, 2))},
+        {"vertical below it at scale 3", 3, true, [](host::Host& h) { h.wideLine(900, 2000, 900, 800, 31, 1); },
+         worldRows(885, 800, 915, 2000)},
+        {"a filled wide oval below it", 2, false, [](host::Host& h) { h.oval(700, 1200, 200, 40, 1); },
+         both(worldRows(540, 1160, 860, 1240), disc(860, 1200, 40, 2), disc(540, 1200, 40, 2))},
+        {"a filled tall oval below it at scale 3", 3, false, [](host::Host& h) { h.oval(1000, 1500, 30, 300, 1); },
+         both(worldRows(970, 1230, 1030, 1770), disc(1000, 1770, 30, 3), disc(1000, 1230, 30, 3))},
+        {"a filled circle below it at scale 3", 3, true, [](host::Host& h) { h.oval(900, 1500, 50, 50, 1); },
+         disc(900, 1500, 50, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto figure = fresh(), reference = fresh();
+        for (auto* h : {figure.get(), reference.get()}) {
+            h->openDisplay(3);
+            h->setScale(c.scale);
+            h->setWindow(0, 0, i16(719 * c.scale), i16(695 * c.scale));
+            if (c.xorMode) h->xorMode();
+        }
+        c.figure(*figure);
+        if (!c.expected) {
+            EXPECT_TRUE(litPixels(*figure).empty());
+            continue;
+        }
+        c.expected(*reference);
+        const PixelSet want = litPixels(*reference);
+        // The figure reaches rows the table does not hold.
+        ASSERT_TRUE(std::any_of(want.begin(), want.end(), [&](const Pixel& p) { return p.second > 695 / c.scale; }));
+        EXPECT_EQ(litPixels(*figure), want);
     }
 }
