@@ -60,6 +60,13 @@ PixelSet box(int x1, int y1, int x2, int y2) {
     return s;
 }
 
+// The pixels of all the sets.
+PixelSet join(std::initializer_list<PixelSet> sets) {
+    PixelSet s;
+    for (const PixelSet& p : sets) s.insert(p.begin(), p.end());
+    return s;
+}
+
 class BadInput : public testing_support::OnEachBackend {
 protected:
     // Opened with a table for scales up to 46, the window the whole device.
@@ -71,9 +78,9 @@ protected:
     }
 };
 
-// A window whose minimum lies beyond its maximum holds no point, so every
-// figure drawn through it is dropped; and a few other calls that come to
-// nothing. The screen is noise, so that a cleared or inverted pixel shows.
+// A window whose minimum lies beyond its maximum on both axes holds no
+// point, nor a line along either axis, so every figure drawn through it is
+// dropped; and a few other calls that come to nothing. The screen is noise, so that a cleared or inverted pixel shows.
 TEST_P(BadInput, DrawsNothing) {
     struct Case {
         const char* name;
@@ -250,6 +257,46 @@ TEST_P(BadInput, DrawsThesePixels) {
              h.fillRect(0, 9, 1000, 9);  // a rectangle whose ends wrap is dropped
          },
          box(0, 5, 719, 5)},
+        // A reversed axis holds no coordinate, but a line along it is cut by
+        // its ends alone: raised to the minimum and lowered to the maximum,
+        // it comes out as the reversed pair, mapped and drawn like any other.
+        {"window reversed in x: lines along x that reach across it",
+         [](Host& h) {
+             h.setWindow(100, 0, 50, 695);
+             h.setOrigin(200, 0);
+             h.line(0, 10, 200, 10);      // cut to 100 ... 50: device 200 ... 150
+             h.line(60, 20, 90, 20);      // within the gap: dropped
+             h.line(75, 0, 75, 200);      // along the other axis: dropped
+             h.line(0, 30, 200, 31);      // slanted: dropped
+             h.dashLine(0, 50, 200, 50);  // cut as a slanted line: dropped
+             h.boldLine(0, 40, 200, 40);  // three lines along x
+         },
+         join({box(150, 10, 200, 10), box(150, 39, 200, 41)})},
+        {"window reversed in y: lines along y that reach across it",
+         [](Host& h) {
+             h.setWindow(0, 100, 719, 50);
+             h.setOrigin(0, 200);
+             h.line(10, 0, 10, 200);
+             h.line(20, 60, 20, 90);
+             h.line(0, 75, 200, 75);
+         },
+         box(10, 150, 10, 200)},
+        {"window reversed in x at scale 2: the pair's offset -50 divides past the table",
+         [](Host& h) {
+             h.setScale(2);
+             h.setWindow(100, 0, 50, 1391);
+             h.line(0, 10, 200, 10);  // device 0 ... 32743
+         },
+         box(0, 5, 719, 5)},
+        {"window reversed in x: every span-fill row holds the empty pair's run",
+         [](Host& h) {
+             h.setWindow(100, 0, 50, 695);
+             h.setOrigin(200, 0);
+             // The empty pair (52, 98) is no empty run here; rows 300 and
+             // 301 hold 0 ... 100 and 101 ... 200 besides.
+             h.wideLine(0, 300, 200, 301, 1, 1);
+         },
+         join({box(152, 0, 198, 695), box(100, 300, 200, 300), box(152, 301, 300, 301)})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
