@@ -127,7 +127,8 @@ std::string windowWarning(const ScriptCall& c) {
     }
     if (axes.empty()) return "";
     return "SetWindow's corners are reversed (" + axes +
-           "): such a window holds no point, so every figure is clipped away; give the minimum corner first";
+           "): such a window holds no point, so figures are clipped away but for lines along a reversed axis "
+           "that reach across it; give the minimum corner first";
 }
 
 }  // namespace

@@ -330,7 +330,8 @@ const Invocation kRuns[] = {
     {"ReversedWindowWarned", {"run", "{SCRIPT}"}, "OpenDisplay out 1 out\nSetWindow 500 600 100 695\n", 0,
      matches("OpenDisplay ax=0 [^\n]*\n"),
      exact("{SCRIPT}:2: warning: SetWindow's corners are reversed (xMin 500 > xMax 100): such a window holds no "
-           "point, so every figure is clipped away; give the minimum corner first" + kQuietHides)},
+           "point, so figures are clipped away but for lines along a reversed axis that reach across it; give the "
+           "minimum corner first" + kQuietHides)},
     {"DrawingAfterAFailedOpenWarned", {"run", "{SCRIPT}"},
      "@dosfree 10\nOpenDisplay out 1 out\nSetWindow 0 0 719 695\nLine 0 0 9 9\nLine 0 0 9 9\n", 0,
      exact("OpenDisplay ax=0 out1=0 out2=8\n"),
