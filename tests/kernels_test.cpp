@@ -328,6 +328,9 @@ struct WidenProbe {
     gm::FarPtr p;
     gm::i16 lo, hi;
 };
+struct InvertProbe {
+    u16 off, count;
+};
 
 class ProbeKernels {
 public:
@@ -446,6 +449,30 @@ TEST(Kernels, WidenPairIsItsReference) {
         EXPECT_TRUE(farBytes(probe.pc()) == farBytes(far)) << "case " << n << ": the far path";
         EXPECT_TRUE(farBytes(probe.pc()) == farBytes(plain)) << "case " << n << ": the plain path";
     }
+}
+
+// The window's inverted run (the platform's fbRun<Combine::Xor>, the NOT
+// row of fb_runs.S) of every length a screen row has, from the starts of
+// rows in both halves of the window, at odd offsets and at random.
+TEST(Kernels, InvertRunIsTheNativePlatformsRun) {
+    ProbeKernels probe;
+    ASSERT_TRUE(probe.ready()) << "no probe of the kernels";
+    std::mt19937 rng(11);
+    const u16 starts[] = {0, 1, 2, 3, 90, 0x7FA6, 0x8000, 0x8001, 0xFF00, u16(0xFFFF - 90)};
+    sim::Machine native;
+    for (u16 count = 1; count <= gm::kRowBytes; ++count)
+        for (u16 start : {starts[count % 10], u16(rng() % (0xFFFF - gm::kRowBytes))}) {
+            const u32 seed = rng();
+            std::mt19937 a(seed), b(seed);
+            prepare(native, a, {});
+            prepare(probe.pc(), b, {});
+            gm::Platform io;
+            io.pc = &native;
+            io.fbRun<gm::Combine::Xor>(start, count, 0xFF);
+            InvertProbe kern{start, count};
+            ASSERT_EQ(probe.run("probe_invert", kern), "");
+            EXPECT_TRUE(display(probe.pc()) == display(native)) << count << " bytes from " << start;
+        }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include "core/types.h"
 
+// The end of the row of NOTs in fb_runs.S.
+extern "C" char gm_fb_not_end[];
+
 namespace gm {
 
 struct SpanRows;
@@ -32,6 +35,16 @@ template <u16 Quarter>
 inline void rowUp(u16& off, u16& bp) {
     asm("xorw $0x8000, %0\n\tjns 1f\n\txorb $0x40, %b1\n\ttestb $0x40, %b1\n\tjz 1f\n\tsubw %2, %0\n1:"
         : "+r"(off), "+q"(bp) : "i"(Quarter) : "cc");
+}
+
+// The window's run inverted (the platform's fbRun<Combine::Xor>, a row's
+// run: at most 90 bytes, below FFFFh): fb_runs.S, a near call into its row
+// of NOTs whose entry point follows from the count alone, so a loop of
+// equal runs works it out once.
+#define GM_KERNEL_INVERT_RUN 1
+[[gnu::always_inline]] inline void invertRun(u16 off, u16 count) {
+    const u32 entry = u16(u32(gm_fb_not_end) - 5 * (count >> 2));
+    asm volatile("calll *%1" : : "b"(u16(off + (count & ~3u))), "r"(entry), "c"(count) : "cc", "memory");
 }
 
 // gather8 and scatter8 (text/bitmap.h): two bytes a step, the second

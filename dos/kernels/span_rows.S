@@ -97,7 +97,7 @@ gm_span_rows:
         incw    %di
         decw    %dx
         jz      .Lnext
-        // The bytes between through the row of NOTs (dos/fb_runs.S): entered
+        // The bytes between through the row of NOTs (fb_runs.S): entered
         // 5 bytes a doubleword before its end, BX just past the doublewords.
         pushw   %bx
         movw    %dx, %cx

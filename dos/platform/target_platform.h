@@ -12,9 +12,6 @@
 #include "dos/kernels/kernels.h"
 #endif
 
-// The end of the row of NOTs in dos/fb_runs.S.
-extern "C" char gm_fb_not_end[];
-
 namespace gm {
 
 class Platform {
@@ -74,8 +71,8 @@ public:
     }
     // A run of one row of the screen (at most 90 bytes, below FFFFh) or of a
     // bank's half of the window: stored as doublewords, then the bytes left;
-    // or inverted by dos/fb_runs.S, whose entry point into its row of NOTs
-    // follows from the count alone, so a loop of equal runs works it out once.
+    // or inverted, by the kernel dos/kernels/fb_runs.S where the image has
+    // its kernels, else a byte at a time.
     template <Combine Op>
     [[gnu::always_inline]] static void fbRun(u16 off, u16 count, u8 v) {
         static_assert(Op == Combine::Store || Op == Combine::Xor);
@@ -86,8 +83,11 @@ public:
                          : "a"(u32(v) * 0x01010101u), "r"(u16(count & 3)), "r"(u16(0xA000))
                          : "cc", "memory");
         } else {
-            const u32 entry = u16(u32(gm_fb_not_end) - 5 * (count >> 2));
-            asm volatile("calll *%1" : : "b"(u16(off + (count & ~3u))), "r"(entry), "c"(count) : "cc", "memory");
+#ifdef GM_KERNEL_INVERT_RUN
+            kernels::invertRun(off, count);
+#else
+            for (u16 end = u16(off + count); off != end; ++off) fbByte<Combine::Xor>(off, 0xFF);
+#endif
         }
     }
     // Neither block passes offset FFFFh: a doubleword there would fault.

@@ -2,7 +2,7 @@
 // tests can call in a flat binary of their own (tests/kernels_test.cpp):
 // the record's fields in, the kernel run on them, the fields out. Not part
 // of the driver image.
-#include "dos/kernels/kernels.h"
+#include "core/platform.h"
 
 using namespace gm;
 
@@ -24,6 +24,11 @@ struct WidenProbe {
     i16 lo, hi;
 };
 
+// count window bytes from off inverted (fb_runs.S).
+struct InvertProbe {
+    u16 off, count;
+};
+
 extern "C" {
 
 [[gnu::used]] void probe_step(StepProbe* s) {
@@ -41,5 +46,7 @@ extern "C" {
 }
 
 [[gnu::used]] void probe_widen(WidenProbe* w) { kernels::widenPair(w->p, w->lo, w->hi); }
+
+[[gnu::used]] void probe_invert(InvertProbe* v) { Platform::fbRun<Combine::Xor>(v->off, v->count, 0xFF); }
 
 }
