@@ -1,6 +1,7 @@
 // gmbench: every benchmark of bench/ (Google Benchmark's usual flags), or,
-// with --table, the fixed scenes alone (scenes_bench.cpp) printed as one
-// Markdown table with the machine they ran on.
+// with --table, the fixed scenes (scenes_bench.cpp) printed as one Markdown
+// table with the machine they ran on, then the primitives' table and its
+// variants (--primitives prints those two alone, --variants the variants).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -174,6 +175,10 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--primitives") == 0) {
             // The primitives' table alone: a few seconds.
             primitives::printTable();
+            return 0;
+        } else if (std::strcmp(argv[i], "--variants") == 0) {
+            // The variants alone: about 20 seconds.
+            primitives::printVariants();
             return 0;
         } else {
             args.push_back(argv[i]);

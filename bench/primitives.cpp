@@ -7,6 +7,8 @@
 
 #include "bench/format.h"
 #include "bench/scenes.h"
+#include "bench/support/open_host.h"
+#include "bench/variants.h"
 
 namespace primitives {
 
@@ -135,6 +137,29 @@ std::string figure(double v) {
     return text;
 }
 
+// One variant on the DOS image: its instructions beyond a NullEntry's per
+// unit, and its units and rows; false when the image cannot run.
+struct VariantFigures {
+    double units = 0, rows = 0, perUnit = 0, hand = 0;
+};
+
+bool measureVariant(const variants::Variant& v, std::uint64_t fixed, VariantFigures& out) {
+    std::string why;
+    auto backend = host::makeDosBackend(why);
+    if (!backend) return false;
+    host::Host h(std::move(backend), bench_support::keptArguments());
+    variants::open(h);
+    const variants::Call call = v.prepare(h);
+    const variants::Snapshot before = variants::snapshot(h);
+    const std::uint64_t executed = counted(h, call);
+    const variants::Effect effect = variants::compare(before, variants::snapshot(h));
+    out.units = v.counted == variants::Units::Changed ? effect.pixels : v.units;
+    out.rows = v.rows > 0 ? v.rows : effect.rows;
+    out.perUnit = double(executed - std::min(executed, fixed)) / std::max(out.units, 1.0);
+    out.hand = variants::handPerUnit(v, out.units, out.rows);
+    return true;
+}
+
 }  // namespace
 
 const std::vector<Primitive>& all() { return table; }
@@ -164,6 +189,36 @@ Measured measure(const Primitive& p) {
     return m;
 }
 
+void printVariants() {
+    std::printf("\nVariants: each primitive's grid of cases, DOS x86 instructions per unit as above.\n\n");
+    std::printf("| call | unit | units | rows | DOS x86/unit | hand | target | met | over |\n");
+    std::printf("|---|---|--:|--:|--:|--:|--:|:-:|--:|\n");
+    const std::uint64_t fixed = nullEntryInstructions();
+    int met = 0, measured = 0;
+    const auto& rows = variants::all();
+    for (const variants::Variant& v : rows) {
+        VariantFigures f;
+        if (!measureVariant(v, fixed, f)) {
+            std::printf("| %s | %s | – | – | – | – | – | – | |\n", v.call.c_str(), v.unit.c_str());
+            continue;
+        }
+        const double target = 2 * f.hand;
+        const bool ok = f.perUnit <= target;
+        ++measured;
+        met += ok;
+        std::printf("| %s | %s | %.0f | %.0f | %s | %s | ≤ %s | %s | %s |\n", v.call.c_str(), v.unit.c_str(), f.units,
+                    f.rows, figure(f.perUnit).c_str(), figure(f.hand).c_str(), figure(target).c_str(),
+                    ok ? "yes" : "no", ok ? "" : ("× " + figure(f.perUnit / target)).c_str());
+        std::fflush(stdout);
+    }
+    std::printf("\n%d of %zu variants meet their target (%d measured on the DOS image).\n", met, rows.size(),
+                measured);
+    std::printf("units: the pixels the call changed, or the pixels, characters, bytes or calls it was given;\n"
+                "rows: the screen rows it changed, or the glyph, bitmap or copied rows it was given. hand:\n"
+                "(per call + per row x rows + per unit x units) / units, from each family's loop\n"
+                "(docs/performance.md); the target is twice that; over: the measure over the target.\n");
+}
+
 bool printTable() {
     std::printf("| call | unit | units | DOS x86/unit | hand | target | met | native |\n");
     std::printf("|---|---|--:|--:|--:|--:|:-:|--:|\n");
@@ -181,6 +236,7 @@ bool printTable() {
                 "less a NullEntry's (all but its own row), over its units. hand: an estimate for careful\n"
                 "hand-written real-mode code making the same port writes; the target is twice that.\n"
                 "native: one call on the native build, the fastest of 7 runs.\n");
+    printVariants();
     return allMet;
 }
 

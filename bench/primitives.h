@@ -44,7 +44,13 @@ struct Measured {
 // Runs one primitive on the DOS image (counted) and natively (timed).
 Measured measure(const Primitive& p);
 
-// Prints the table in Markdown; returns false when a target is missed.
+// Prints the table in Markdown, then the variants' section; returns false
+// when a target of the table is missed.
 bool printTable();
+
+// The variants' section alone (bench/variants.h): every row of every grid on
+// the DOS image, within its target (twice its hand estimate) or not, and how
+// many are.
+void printVariants();
 
 }  // namespace primitives
