@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--table") == 0) {
             table = true;
         } else if (std::strcmp(argv[i], "--primitives") == 0) {
-            // The primitives' table alone: a few seconds.
+            // The primitives' table and its variants alone: about 30 seconds.
             primitives::printTable();
             return 0;
         } else if (std::strcmp(argv[i], "--variants") == 0) {

@@ -190,7 +190,8 @@ Measured measure(const Primitive& p) {
 }
 
 void printVariants() {
-    std::printf("\nVariants: each primitive's grid of cases, DOS x86 instructions per unit as above.\n\n");
+    std::printf("\nVariants: each primitive's grid of cases (bench/variants.cpp). DOS x86/unit: the image's\n"
+                "instructions for the one call, less a NullEntry's, over its units.\n\n");
     std::printf("| call | unit | units | rows | DOS x86/unit | hand | target | met | over |\n");
     std::printf("|---|---|--:|--:|--:|--:|--:|:-:|--:|\n");
     const std::uint64_t fixed = nullEntryInstructions();
