@@ -2,11 +2,12 @@
 // rows interleaved over four quarters of 128 KB of display memory, seen
 // through a 64 KB window whose half the bank register selects.
 //
-//   y & 2    bank: 00h (bank 0) or 40h (bank 1)
+//   y & 2    bank: the bank register's kBank0 or kBank1
 //   y & 1    half of the window: offset base 0000h or 8000h
 //   y >> 2   row within its quarter: 90 bytes a step
 #pragma once
 
+#include "adapter/bank_register.h"
 #include "core/state.h"
 #include "core/types.h"
 
@@ -19,8 +20,13 @@ inline constexpr u16 kRowBytes = 90;
 inline constexpr u16 kTableRows = 708;
 
 inline constexpr u16 kWindowSegment = 0xA000;  // the window, in far memory
-inline constexpr u16 kPortBank = 0x39A;
-inline constexpr u8 kBankBits = 0x3F;  // written with the bank: 3Fh or 7Fh
+inline constexpr u16 kPortBank = GM_BANK_PORT;
+// A bank as the bank register takes it (adapter/bank_register.h): kept so in
+// every walk, state record and kernel, and written as it stands.
+inline constexpr u8 kBank0 = GM_BANK_0, kBank1 = GM_BANK_1;
+inline constexpr u8 kBankToggle = GM_BANK_TOGGLE;  // bank 0 to bank 1 and back
+inline constexpr u8 kBankText = GM_BANK_TEXT;
+static_assert((kBank0 ^ kBankToggle) == kBank1 && !(kBank0 & kBankToggle), "bank 1 is bank 0 with the toggle set");
 
 // Window offset of the first byte of row y (the bank is not in it): the
 // interleave computed, so that the image carries no table; RowTable holds
@@ -37,7 +43,7 @@ constexpr RowOffsets makeRowTable() {
 }
 inline constexpr RowOffsets RowTable = makeRowTable();
 
-constexpr u8 rowBank(u16 y) { return (y & 2) ? 0x40 : 0x00; }
+constexpr u8 rowBank(u16 y) { return (y & 2) ? kBank1 : kBank0; }
 
 //                                     x & 7:  0     1     2     3     4     5     6     7
 inline constexpr u8 BitMask[8]   = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
@@ -49,7 +55,7 @@ inline constexpr u8 RightMask[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0x
 constexpr bool onScreen(u16 x, u16 y) { return x <= devMaxX && y <= devMaxY; }
 
 inline void SelectBank(Driver& d, u8 bank) {
-    d.io.portOut(kPortBank, u8(bank | kBankBits));
+    d.io.portOut(kPortBank, bank);
     d.bankShadow = bank;
 }
 
@@ -72,18 +78,18 @@ struct FrameCursor {
 inline void RowDown(Driver& d, FrameCursor& c, u16 advanced = 0) {
     c.offset = u16(c.offset + 0x8000 - advanced);
     if (c.offset >= 0x8000) return;
-    c.bank ^= 0x40;
-    if (c.bank == 0) c.offset = u16(c.offset + kRowBytes);
-    d.io.portOut(kPortBank, u8(c.bank | kBankBits));
+    c.bank ^= kBankToggle;
+    if (c.bank == kBank0) c.offset = u16(c.offset + kRowBytes);
+    d.io.portOut(kPortBank, c.bank);
 }
 
 // One row up, the mirror of RowDown.
 inline void RowUp(Driver& d, FrameCursor& c, u16 advanced = 0) {
     c.offset = u16(c.offset - 0x8000 - advanced);
     if (c.offset < 0x8000) return;
-    c.bank ^= 0x40;
-    if (c.bank == 0x40) c.offset = u16(c.offset - kRowBytes);
-    d.io.portOut(kPortBank, u8(c.bank | kBankBits));
+    c.bank ^= kBankToggle;
+    if (c.bank == kBank1) c.offset = u16(c.offset - kRowBytes);
+    d.io.portOut(kPortBank, c.bank);
 }
 
 // Where a walk stands in display memory without writing the bank register
@@ -97,11 +103,11 @@ struct FramePos {
 };
 
 inline FramePos framePos(u16 x, u16 y) {
-    return {u16(rowOffset(y) + (x >> 3)), BitPort(BitMask[x & 7] << 8 | rowBank(y) | kBankBits)};
+    return {u16(rowOffset(y) + (x >> 3)), BitPort(BitMask[x & 7] << 8 | rowBank(y))};
 }
 
 // The first byte of row y, no bit.
-inline FramePos rowPos(u16 y) { return {rowOffset(y), BitPort(rowBank(y) | kBankBits)}; }
+inline FramePos rowPos(u16 y) { return {rowOffset(y), BitPort(rowBank(y))}; }
 
 // The steps of a BitPort position (its offset and its BitPort), written
 // once here; the DOS image may run them as kernels of the same contract
@@ -133,15 +139,15 @@ template <u16 Quarter>
 inline void rowDown(u16& off, BitPort& bp) {
     off = u16(off + 0x8000);
     if (off >= 0x8000) return;
-    bp ^= 0x40;
-    if (!(bp & 0x40)) off = u16(off + Quarter);
+    bp ^= kBankToggle;
+    if (!(bp & kBankToggle)) off = u16(off + Quarter);
 }
 template <u16 Quarter>
 inline void rowUp(u16& off, BitPort& bp) {
     off = u16(off - 0x8000);
     if (off < 0x8000) return;
-    bp ^= 0x40;
-    if (bp & 0x40) off = u16(off - Quarter);
+    bp ^= kBankToggle;
+    if (bp & kBankToggle) off = u16(off - Quarter);
 }
 
 }  // namespace reference

@@ -25,11 +25,11 @@ void GraphicsMode(Driver& d) {
     d.st.biosPage = bios.page;
     d.io.portOut(kPortMode, kModeGraphicsOff);
     d.io.portOut(kPortControl, 0x0F);
-    d.io.portOut(kPortBank, 0x7F);
+    d.io.portOut(kPortBank, kBank1);
     programCrtc(d, graphicsCRTC);
-    d.io.portOut(kPortBank, 0x3F);
+    d.io.portOut(kPortBank, kBank0);
     d.io.farFillWords({0, kWindowSegment}, 0x8000, 0);
-    d.io.portOut(kPortBank, 0x7F);
+    d.io.portOut(kPortBank, kBank1);
     d.io.farFillWords({0, kWindowSegment}, 0x8000, 0);
 }
 
@@ -37,7 +37,7 @@ void DisplayOn(Driver& d) { d.io.portOut(kPortMode, kModeGraphicsOn); }
 
 void TextMode(Driver& d) {
     d.io.portOut(kPortMode, kModeGraphicsOff);
-    d.io.portOut(kPortBank, 0x00);
+    d.io.portOut(kPortBank, kBankText);
     if (d.st.biosMode != kBiosMonochrome) {
         d.io.farFillWords({0, kTextSegment}, 0x800, kBlankCell);
         d.io.portOut(kPortMode, kModeTextOff);

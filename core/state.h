@@ -72,7 +72,7 @@ struct WriteMode {
 // the machine it runs on.
 struct Driver {
     DrawState st;
-    u8 bankShadow = 0;
+    u8 bankShadow = 0;  // as the bank register took it (adapter/bank_register.h)
     WriteMode mode;
     Platform io;
     // How many entries the allocated ScaleTable holds, so that SetScale

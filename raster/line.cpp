@@ -81,7 +81,7 @@ u8 stepColumns(Platform& io, Stepper w) {
     for (;;) {
         io.portOut(kPortBank, p.port());
         if (!Dashed || !(w.phase & 2)) Op::bit(io, p.off, p.bp);
-        if (--w.n == 0) return u8(p.bp & 0x40);
+        if (--w.n == 0) return p.port();
         if (Dashed) ++w.phase;
         bitRight(p);
         if (w.e > 0) {
@@ -101,7 +101,7 @@ u8 stepRows(Platform& io, Stepper w) {
     for (;;) {
         io.portOut(kPortBank, p.port());
         if (!Dashed || !(w.phase & 2)) Op::bit(io, p.off, p.bp);
-        if (--w.n == 0) return u8(p.bp & 0x40);
+        if (--w.n == 0) return p.port();
         if (Dashed) ++w.phase;
         rowDown(p);
         if (w.e > 0) {

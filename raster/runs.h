@@ -64,7 +64,7 @@ inline void CombineColumn(Platform& io, u16 off, BitPort bp, u16 y, u16 n) {
             Op::template bit<0x8000>(io, off, bp);
             if (--n == 0) return;
             Slant::step(off, bp);
-            io.portOut(kPortBank, u8(0x40 | kBankBits));
+            io.portOut(kPortBank, kBank1);
             [[fallthrough]];
         case 2:
             Op::template bit<0>(io, off, bp);
@@ -76,7 +76,7 @@ inline void CombineColumn(Platform& io, u16 off, BitPort bp, u16 y, u16 n) {
             if (--n == 0) return;
             Slant::step(off, bp);
             off = u16(off + kRowBytes);
-            io.portOut(kPortBank, u8(0x00 | kBankBits));
+            io.portOut(kPortBank, kBank0);
         }
     }
 }

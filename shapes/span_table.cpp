@@ -41,13 +41,13 @@ void FillDeviceRows(Driver& d, const SpanTable& t, const DeviceRows& r) {
     SpanRows rows{{u16(4 * r.first), t.segment()},
                   u16(r.last - r.first + 1),
                   rowOffset(y),
-                  u8(rowBank(y) | kBankBits),
-                  u8(d.bankShadow | kBankBits),
+                  rowBank(y),
+                  d.bankShadow,
                   u8(d.mode.clear ? 0 : 1),
                   0,
                   r.shift};
     spanRows(d.io, rows);
-    d.bankShadow = u8(rows.drawn & ~kBankBits);
+    d.bankShadow = rows.drawn;
 }
 
 namespace reference {

@@ -24,7 +24,7 @@ struct SpanPair {
 
 // What spanRows combines into the window: count rows (at least one) down
 // from the row at window offset off, whose bank the bank register takes as
-// bank (3Fh or 7Fh). Row i's pixels are lo ... hi of the signed word pair
+// bank (kBank0 or kBank1). Row i's pixels are lo ... hi of the signed word pair
 // at table + 4 i (lo first; table.off + 4 count at most 10000h), moved by
 // shift and cut to the screen's columns. A row with nothing left is
 // skipped; each other writes its bank to the bank register (port 39Ah),

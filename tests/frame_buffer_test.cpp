@@ -1,5 +1,6 @@
 // Frame-buffer addressing against tables written out by hand from the
-// layout (row y at 8000h x (y & 1) + 90 x (y >> 2), bank 1 when y & 2),
+// layout (row y at 8000h x (y & 1) + 90 x (y >> 2), bank 1 when y & 2, each
+// bank as the bank register takes it: 3Fh for bank 0, 7Fh for bank 1),
 // rows past the screen included, the masks against the pixels they name, and
 // the bank register values that drawing writes.
 #include <memory>
@@ -21,14 +22,14 @@ struct Row {
 // Every row of the first three groups of four, two in the middle, and the
 // last screen rows with the twelve addressable rows below the screen.
 const Row kRows[] = {
-    {0, 0x0000, 0x00},   {1, 0x8000, 0x00},   {2, 0x0000, 0x40},   {3, 0x8000, 0x40},
-    {4, 0x005A, 0x00},   {5, 0x805A, 0x00},   {6, 0x005A, 0x40},   {7, 0x805A, 0x40},
-    {8, 0x00B4, 0x00},   {9, 0x80B4, 0x00},   {10, 0x00B4, 0x40},  {11, 0x80B4, 0x40},
-    {100, 0x08CA, 0x00}, {101, 0x88CA, 0x00}, {347, 0x9E3C, 0x40}, {348, 0x1E96, 0x00},
-    {692, 0x3CD2, 0x00}, {693, 0xBCD2, 0x00}, {694, 0x3CD2, 0x40}, {695, 0xBCD2, 0x40},
-    {696, 0x3D2C, 0x00}, {697, 0xBD2C, 0x00}, {698, 0x3D2C, 0x40}, {699, 0xBD2C, 0x40},
-    {700, 0x3D86, 0x00}, {701, 0xBD86, 0x00}, {702, 0x3D86, 0x40}, {703, 0xBD86, 0x40},
-    {704, 0x3DE0, 0x00}, {705, 0xBDE0, 0x00}, {706, 0x3DE0, 0x40}, {707, 0xBDE0, 0x40},
+    {0, 0x0000, 0x3F},   {1, 0x8000, 0x3F},   {2, 0x0000, 0x7F},   {3, 0x8000, 0x7F},
+    {4, 0x005A, 0x3F},   {5, 0x805A, 0x3F},   {6, 0x005A, 0x7F},   {7, 0x805A, 0x7F},
+    {8, 0x00B4, 0x3F},   {9, 0x80B4, 0x3F},   {10, 0x00B4, 0x7F},  {11, 0x80B4, 0x7F},
+    {100, 0x08CA, 0x3F}, {101, 0x88CA, 0x3F}, {347, 0x9E3C, 0x7F}, {348, 0x1E96, 0x3F},
+    {692, 0x3CD2, 0x3F}, {693, 0xBCD2, 0x3F}, {694, 0x3CD2, 0x7F}, {695, 0xBCD2, 0x7F},
+    {696, 0x3D2C, 0x3F}, {697, 0xBD2C, 0x3F}, {698, 0x3D2C, 0x7F}, {699, 0xBD2C, 0x7F},
+    {700, 0x3D86, 0x3F}, {701, 0xBD86, 0x3F}, {702, 0x3D86, 0x7F}, {703, 0xBD86, 0x7F},
+    {704, 0x3DE0, 0x3F}, {705, 0xBDE0, 0x3F}, {706, 0x3DE0, 0x7F}, {707, 0xBDE0, 0x7F},
 };
 
 TEST(FrameBuffer, RowTableAndBanksAsWrittenOut) {
@@ -56,7 +57,7 @@ TEST(FrameBuffer, RowStepsWalkTheTableBothWays) {
                 EXPECT_EQ(c.bank, r.bank) << "row " << y;
             }
     };
-    gm::FrameCursor c{0x0000, 0x00};
+    gm::FrameCursor c{0x0000, 0x3F};
     for (u16 y = 1; y < gm::kTableRows; ++y) {
         gm::RowDown(*d, c);
         check(c, y);
@@ -66,7 +67,7 @@ TEST(FrameBuffer, RowStepsWalkTheTableBothWays) {
         check(c, y);
     }
     EXPECT_EQ(c.offset, 0x0000);
-    EXPECT_EQ(c.bank, 0x00);
+    EXPECT_EQ(c.bank, 0x3F);
     // A bank change at every other step: 353 of the 707 down, 353 up.
     const auto& events = pc->trace().events();
     EXPECT_EQ(events.size(), 2u * 353);

@@ -172,7 +172,7 @@ void drawPixelByPixel(sim::Machine& pc, const gm::SpanRows& r, u16 y0) {
         const int hi = std::min(719, int(gm::i16(pc.read16(sim::linear(r.table.seg, u16(off + 2))))) + r.shift);
         if (lo > hi) continue;
         const u16 y = u16(y0 + i);
-        pc.portOut(0x39A, u8(gm::rowBank(y) | 0x3F));
+        pc.portOut(0x39A, gm::rowBank(y));
         for (int x = lo; x <= hi; ++x) {
             u8& b = pc.adapter().window()[gm::rowOffset(y) + x / 8];
             const u8 bit = u8(0x80 >> (x & 7));
@@ -210,7 +210,7 @@ SpanCase spanCase(std::mt19937& rng, int n) {
         }
         putPair(c.table, u32(start + 4 * i), lo - shift, hi - shift);
     }
-    c.rec = {{start, kTableSeg}, count, gm::rowOffset(c.y0), u8(gm::rowBank(c.y0) | 0x3F),
+    c.rec = {{start, kTableSeg}, count, gm::rowOffset(c.y0), gm::rowBank(c.y0),
              u8(pick(0, 1) ? 0x3F : 0x7F), u8(pick(0, 1)), 0, shift};
     return c;
 }

@@ -81,7 +81,7 @@ template <class Rows>
 void combineRows(Driver& d, const Rows& rows, FarPtr src, u16 stride, u16 n, u16 bx, u16 y, bool eachRow) {
     Platform& io = d.io;
     // With eachRow, an odd first row gets its bank from the loop.
-    if (!eachRow || !(y & 1)) io.portOut(kPortBank, u8(rowBank(y) | kBankBits));
+    if (!eachRow || !(y & 1)) io.portOut(kPortBank, rowBank(y));
     d.bankShadow = rowBank(eachRow ? u16(y + n - 1) : y);
     u16 off = u16(kRowBytes * (y >> 2) + bx);  // the even row of y's pair
     switch (y & 3) {
@@ -90,17 +90,17 @@ void combineRows(Driver& d, const Rows& rows, FarPtr src, u16 stride, u16 n, u16
             if (!rowAndNext(io, rows, off, src, stride, n)) return;
             [[fallthrough]];
         case 1:
-            if (eachRow) io.portOut(kPortBank, u8(0x00 | kBankBits));
+            if (eachRow) io.portOut(kPortBank, kBank0);
             if (!rowAndNext(io, rows, u16(off + 0x8000), src, stride, n)) return;
-            io.portOut(kPortBank, u8(0x40 | kBankBits));
+            io.portOut(kPortBank, kBank1);
             [[fallthrough]];
         case 2:
             if (!rowAndNext(io, rows, off, src, stride, n)) return;
             [[fallthrough]];
         case 3:
-            if (eachRow) io.portOut(kPortBank, u8(0x40 | kBankBits));
+            if (eachRow) io.portOut(kPortBank, kBank1);
             if (!rowAndNext(io, rows, u16(off + 0x8000), src, stride, n)) return;
-            io.portOut(kPortBank, u8(0x00 | kBankBits));
+            io.portOut(kPortBank, kBank0);
             off = u16(off + kRowBytes);
         }
     }

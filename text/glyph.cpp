@@ -76,14 +76,14 @@ template <class Op, bool Shifted>
             [[fallthrough]];
         case 2:
             if (!rowAndNext<Op, Shifted, 0>(io, off, bits, n, s)) return;
-            io.portOut(kPortBank, u8(0x00 | kBankBits));
+            io.portOut(kPortBank, kBank0);
             [[fallthrough]];
         case 1:
             if (!rowAndNext<Op, Shifted, 0x8000>(io, off, bits, n, s)) return;
             [[fallthrough]];
         case 0:
             if (!rowAndNext<Op, Shifted, 0>(io, off, bits, n, s)) return;
-            io.portOut(kPortBank, u8(0x40 | kBankBits));
+            io.portOut(kPortBank, kBank1);
             off = u16(off - kRowBytes);
         }
     }
@@ -112,7 +112,7 @@ void wholeCells(Driver& d, const TextString& t, u8 i, u8 end, u16 bx, u16 y, u8 
             bits = barred;
             rows = kBarRow + 1;
         }
-        io.portOut(kPortBank, u8(bank | kBankBits));
+        io.portOut(kPortBank, bank);
         d.bankShadow = bank;
         cellRows<Op, Shifted>(io, off, phase, bits, rows, s);
     }

@@ -5,6 +5,7 @@
 // read are declared here only by name, their layouts checked in layouts.cpp.
 #pragma once
 
+#include "adapter/bank_register.h"
 #include "core/types.h"
 
 // The end of the row of NOTs in fb_runs.S.
@@ -28,13 +29,13 @@ inline void bitRight(u16& off, u16& bp) { asm("rorb $1, %h1\n\tadcw $0, %0" : "+
 inline void bitLeft(u16& off, u16& bp) { asm("rolb $1, %h1\n\tsbbw $0, %0" : "+r"(off), "+Q"(bp) : : "cc"); }
 template <u16 Quarter>
 inline void rowDown(u16& off, u16& bp) {
-    asm("xorw $0x8000, %0\n\tjs 1f\n\txorb $0x40, %b1\n\ttestb $0x40, %b1\n\tjnz 1f\n\taddw %2, %0\n1:"
-        : "+r"(off), "+q"(bp) : "i"(Quarter) : "cc");
+    asm("xorw $0x8000, %0\n\tjs 1f\n\txorb %3, %b1\n\ttestb %3, %b1\n\tjnz 1f\n\taddw %2, %0\n1:"
+        : "+r"(off), "+q"(bp) : "i"(Quarter), "i"(GM_BANK_TOGGLE) : "cc");
 }
 template <u16 Quarter>
 inline void rowUp(u16& off, u16& bp) {
-    asm("xorw $0x8000, %0\n\tjns 1f\n\txorb $0x40, %b1\n\ttestb $0x40, %b1\n\tjz 1f\n\tsubw %2, %0\n1:"
-        : "+r"(off), "+q"(bp) : "i"(Quarter) : "cc");
+    asm("xorw $0x8000, %0\n\tjns 1f\n\txorb %3, %b1\n\ttestb %3, %b1\n\tjz 1f\n\tsubw %2, %0\n1:"
+        : "+r"(off), "+q"(bp) : "i"(Quarter), "i"(GM_BANK_TOGGLE) : "cc");
 }
 
 // The window's run inverted (the platform's fbRun<Combine::Xor>, a row's

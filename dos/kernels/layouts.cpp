@@ -38,6 +38,10 @@ GM_AT(WidenPoints, x, WIDEN_POINTS_X);
 GM_AT(WidenPoints, e, WIDEN_POINTS_E);
 GM_AT(WidenPoints, straight, WIDEN_POINTS_STRAIGHT);
 GM_AT(WidenPoints, diagonal, WIDEN_POINTS_DIAGONAL);
+
+// span_rows.S tells the bank it toggled to by the value's parity: even for
+// bank 0, odd for bank 1.
+static_assert(!__builtin_parity(kBank0) && __builtin_parity(kBank1), "the banks' parities");
 #undef GM_AT
 
 }  // namespace gm

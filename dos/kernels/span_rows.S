@@ -4,9 +4,12 @@
 // register written for each row drawn, the row's window offset and bank
 // stepped from row to row.
 //   in:  SI = the SpanRows (DS = SS), its bank and drawn as the bank
-//        register takes them (3Fh or 7Fh); FS = the window (A000h)
+//        register takes them (GM_BANK_0 or GM_BANK_1, adapter/bank_register.h;
+//        layouts.cpp checks the parity this walk tells them by);
+//        FS = the window (A000h)
 //   out: its drawn, count, off and bank changed; EAX, BX, CX, DX, SI, DI
 //        and flags changed
+#include "adapter/bank_register.h"
 #include "dos/kernels/layouts.h"
         .code16
         .set    TABLE, SPAN_ROWS_TABLE
@@ -42,7 +45,7 @@ gm_span_rows:
         jg      .Lnext                          // nothing of the row is left
         movb    BANK(%bp), %al                  // the bank register, with its bits
         movb    %al, DRAWN(%bp)
-        movw    $0x39A, %dx
+        movw    $GM_BANK_PORT, %dx
         outb    %al, %dx
         // The masks of the first and the last byte in AH and AL, the bytes
         // after the first in DX, the first byte's window offset in DI (the
@@ -82,8 +85,8 @@ gm_span_rows:
         jz      .Ldone
         addw    $0x8000, %bx                    // one row down: the other half of the window,
         jnc     .Lrow
-        xorb    $0x40, BANK(%bp)                // from an odd row the other bank (3Fh has
-        jpo     .Lrow                           // even parity, 7Fh odd), and every fourth
+        xorb    $GM_BANK_TOGGLE, BANK(%bp)      // from an odd row the other bank (bank 0 has
+        jpo     .Lrow                           // even parity, bank 1 odd), and every fourth
         addw    $90, %bx                        // row the next row of the quarter
         jmp     .Lrow
 .Linvert:
