@@ -116,6 +116,46 @@ TEST_P(WideArcs, RowsAreCutByTheWindow) {
     EXPECT_EQ(litPixels(*h), runs({{103, 104, 104}, {104, 103, 104}, {105, 101, 104}, {106, 101, 104}, {107, 101, 101}}));
 }
 
+// An arc cut by the screen's left or right edge: each row is recorded
+// relative to the centre and cut by Line alone, so the cut arc is the whole
+// arc moved sideways, less the columns off the screen. A quarter whose rays
+// lie 45 degrees either side of the horizontal keeps about 0.7 of its inner
+// radius away from the centre's column, so near the edge little or nothing
+// of it is left; a half ring reaches to one column beside the centre.
+TEST_P(WideArcs, AnArcCutAtASideEdgeIsTheWholeArcMoved) {
+    struct Case {
+        const char* name;
+        int cx, side;  // side 1 right, -1 left
+        bool quarter;  // else a half ring, its rays straight up and down
+    } cases[] = {
+        {"right quarter, its outer part off", 560, 1, true},
+        {"right quarter, only its tips left", 600, 1, true},
+        {"right quarter, wholly beyond", 650, 1, true},
+        {"left quarter, its outer part off", 160, -1, true},
+        {"left quarter, only its tips left", 120, -1, true},
+        {"right half ring", 650, 1, false},
+        {"right half ring, at the edge", 718, 1, false},
+        {"left half ring", 70, -1, false},
+    };
+    // The first point lower (larger y) chooses the left half of a half ring.
+    auto draw = [&](int cx, const Case& c) {
+        testing_support::clearScreen(*h);
+        const i16 ax = i16(c.quarter ? cx + 30 * c.side : cx);
+        const i16 y1 = c.side > 0 ? 318 : 378, y2 = c.side > 0 ? 378 : 318;
+        h->wideArc(i16(cx), 348, ax, y1, ax, y2, 150, 31);
+        return litPixels(*h);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelSet expected;
+        for (auto [x, y] : draw(360, c)) {
+            const int moved = x + c.cx - 360;
+            if (moved >= 0 && moved <= 719) expected.insert({moved, y});
+        }
+        EXPECT_EQ(draw(c.cx, c), expected);
+    }
+}
+
 // A window over the whole 16-bit range: the rows the ring does not reach
 // stay empty, though their empty pair is saturated at the limits.
 TEST_P(WideArcs, TheWidestWindowDrawsTheRingAlone) {
@@ -141,6 +181,30 @@ TEST_P(WideArcs, OnlyRowsOfTheTableAtALargerScale) {
     }
     EXPECT_EQ(lowest, 347) << "world row 695";
     EXPECT_EQ(highest, 333) << "world row 666, the top of the outer circle";
+}
+
+// The rows the table holds are drawn whole: the arc across world row 695
+// at scale 2 is, above it, the same arc drawn higher up (400 world rows, 200
+// device rows), and nothing below it though the window and the screen
+// reach further.
+TEST_P(WideArcs, AtALargerScaleTheTableRowsAreDrawnWhole) {
+    h->setScale(2);
+    h->setWindow(0, 0, 1439, 1391);
+    auto draw = [&](int cy) {
+        testing_support::clearScreen(*h);
+        h->wideArc(720, i16(cy), 780, i16(cy - 60), 780, i16(cy + 60), 300, 62);
+        return litPixels(*h);
+    };
+    const PixelSet higher = draw(296);
+    PixelSet expected;
+    int lowest = 0;
+    for (auto [x, y] : higher) {
+        lowest = std::max(lowest, y + 200);
+        if (y + 200 <= 347) expected.insert({x, y + 200});
+    }
+    ASSERT_GT(lowest, 347) << "the arc reaches below the table's rows";
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(draw(696), expected) << "device row 347 is world rows 694 and 695";
 }
 
 TEST_P(WideArcs, WithoutAWorkBufferNothingIsDrawn) {
