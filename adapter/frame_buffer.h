@@ -66,40 +66,14 @@ inline u16 PixelAddress(Driver& d, u16 x, u16 y) {
     return u16(rowOffset(y) + (x >> 3));
 }
 
-// A position in display memory that walks from row to row: the window
-// offset and the bank it lies in. A walk that has already advanced along the
-// row passes that many bytes to the row step, which takes them back.
-struct FrameCursor {
-    u16 offset;
-    u8 bank;
-};
-
-// One row down: no port write within a bank, the bank toggled otherwise.
-inline void RowDown(Driver& d, FrameCursor& c, u16 advanced = 0) {
-    c.offset = u16(c.offset + 0x8000 - advanced);
-    if (c.offset >= 0x8000) return;
-    c.bank ^= kBankToggle;
-    if (c.bank == kBank0) c.offset = u16(c.offset + kRowBytes);
-    d.io.portOut(kPortBank, c.bank);
-}
-
-// One row up, the mirror of RowDown.
-inline void RowUp(Driver& d, FrameCursor& c, u16 advanced = 0) {
-    c.offset = u16(c.offset - 0x8000 - advanced);
-    if (c.offset < 0x8000) return;
-    c.bank ^= kBankToggle;
-    if (c.bank == kBank1) c.offset = u16(c.offset - kRowBytes);
-    d.io.portOut(kPortBank, c.bank);
-}
-
-// Where a walk stands in display memory without writing the bank register
-// as it moves: the window offset of its byte, its bit, and the value the
-// bank register takes for its row (the bank with the bits written beside
-// it). A walk of whole rows leaves the bit 0.
+// Where a walk stands in display memory: the window offset of its byte and,
+// in one word (a BitPort), its bit in the high byte and its row's bank in the
+// low byte, as the bank register takes it. A walk of whole rows leaves the
+// bit 0. Every raster walks through this type and its steps below.
 struct FramePos {
     u16 off;
     BitPort bp;
-    u8 port() const { return u8(bp); }
+    u8 bank() const { return u8(bp); }
 };
 
 inline FramePos framePos(u16 x, u16 y) {
@@ -109,8 +83,18 @@ inline FramePos framePos(u16 x, u16 y) {
 // The first byte of row y, no bit.
 inline FramePos rowPos(u16 y) { return {rowOffset(y), BitPort(rowBank(y))}; }
 
-// The steps of a BitPort position (its offset and its BitPort), written
-// once here; the DOS image may run them as kernels of the same contract
+// The byte at offset off of a row whose bank is bank, no bit.
+inline FramePos bytePos(u16 off, u8 bank) { return {off, BitPort(bank)}; }
+
+// The byte of pixel (x, y) as a position, no bit, with the bank of row y
+// selected. The caller keeps (x, y) on the screen.
+inline FramePos PixelByte(Driver& d, u16 x, u16 y) {
+    const u16 off = PixelAddress(d, x, y);
+    return bytePos(off, d.bankShadow);
+}
+
+// The steps of a position (its offset and its BitPort), written once here;
+// the DOS image may run the plain ones as kernels of the same contract
 // (GM_KERNEL_FRAME_STEPS).
 namespace reference {
 
@@ -132,22 +116,31 @@ inline void bitLeft(u16& off, BitPort& bp) {
         bp = u16((bp << 1 & 0xFE00) | (bp & 0xFF));
     }
 }
+
+// Called with nothing: the row steps that leave the bank register alone.
+struct NoBankWrite {
+    void operator()(u8) const {}
+};
+
 // One row down (or up) of the interleave: the half of the window turns
 // over every row, the bank bit of the BitPort's low byte every second, the
-// offset by a quarter row (Quarter bytes) every fourth.
-template <u16 Quarter>
-inline void rowDown(u16& off, BitPort& bp) {
+// offset by a quarter row (Quarter bytes) every fourth; changed(bank) is
+// called with the new bank where it changes.
+template <u16 Quarter, class Changed = NoBankWrite>
+inline void rowDown(u16& off, BitPort& bp, Changed changed = {}) {
     off = u16(off + 0x8000);
     if (off >= 0x8000) return;
     bp ^= kBankToggle;
     if (!(bp & kBankToggle)) off = u16(off + Quarter);
+    changed(u8(bp));
 }
-template <u16 Quarter>
-inline void rowUp(u16& off, BitPort& bp) {
+template <u16 Quarter, class Changed = NoBankWrite>
+inline void rowUp(u16& off, BitPort& bp, Changed changed = {}) {
     off = u16(off - 0x8000);
     if (off < 0x8000) return;
     bp ^= kBankToggle;
     if (bp & kBankToggle) off = u16(off - Quarter);
+    changed(u8(bp));
 }
 
 }  // namespace reference
@@ -167,6 +160,16 @@ inline void bitLeft(FramePos& p) { steps::bitLeft(p.off, p.bp); }
 // register is not written here.
 inline void rowDown(FramePos& p) { steps::rowDown<kRowBytes>(p.off, p.bp); }
 inline void rowUp(FramePos& p) { steps::rowUp<kRowBytes>(p.off, p.bp); }
+
+// The same steps with the bank register following the walk: written where
+// the bank changes, and only there. Their port write sits in the step's
+// bank branch, so they are the reference on every build.
+struct WriteBank {
+    Platform& io;
+    void operator()(u8 bank) const { io.portOut(kPortBank, bank); }
+};
+inline void rowDown(Platform& io, FramePos& p) { reference::rowDown<kRowBytes>(p.off, p.bp, WriteBank{io}); }
+inline void rowUp(Platform& io, FramePos& p) { reference::rowUp<kRowBytes>(p.off, p.bp, WriteBank{io}); }
 
 // The combine steps, as loops take them: the write mode is read once and
 // the loop runs as its OR copy (SetPixels) or its XOR copy (InvertPixels).

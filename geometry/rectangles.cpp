@@ -21,37 +21,37 @@ bool onScreenPart(u16& ux1, u16& uy1, u16& ux2, u16& uy2) {
     return true;
 }
 
-// Every row by the row routine and the row step, from cursor c down n rows
-// more. Op is the raster's combine step: the clear raster clears, the
+// Every row by the row routine and the row step, from position c down n
+// rows more. Op is the raster's combine step: the clear raster clears, the
 // invert raster inverts, and the fill follows the write mode (in OR mode it
 // sets the pixels, in XOR mode it inverts them), taken once per rectangle.
 template <class Op>
-void rows(Driver& d, FrameCursor c, RowBytes r, u16 n) {
+void rows(Driver& d, FramePos c, RowBytes r, u16 n) {
     for (;; --n) {
-        CombineRow<Op>(d.io, c.offset, r);
+        CombineRow<Op>(d.io, c.off, r);
         if (n == 0) return;
-        RowDown(d, c);
+        rowDown(d.io, c);
     }
 }
 
 // Rows of whole bytes only (as for the full width), each a run of them:
 // stored with value for the clear raster and the fill in OR mode.
-void storeRows(Driver& d, FrameCursor c, u16 bytes, u8 value, u16 n) {
+void storeRows(Driver& d, FramePos c, u16 bytes, u8 value, u16 n) {
     for (;; --n) {
-        d.io.fbRun<Combine::Store>(c.offset, bytes, value);
+        d.io.fbRun<Combine::Store>(c.off, bytes, value);
         if (n == 0) return;
-        RowDown(d, c);
+        rowDown(d.io, c);
     }
 }
 
 // The invert raster's rows and the fill's in XOR mode, kept out of line;
 // whole: the rows are whole bytes only.
-[[gnu::noinline]] void invertRows(Driver& d, FrameCursor c, RowBytes r, bool whole, u16 n) {
+[[gnu::noinline]] void invertRows(Driver& d, FramePos c, RowBytes r, bool whole, u16 n) {
     if (!whole) return rows<InvertPixels>(d, c, r, n);
     for (const u16 bytes = u16(r.lastByte + 1);; --n) {
-        d.io.fbRun<Combine::Xor>(c.offset, bytes, 0xFF);
+        d.io.fbRun<Combine::Xor>(c.off, bytes, 0xFF);
         if (n == 0) return;
-        RowDown(d, c);
+        rowDown(d.io, c);
     }
 }
 
@@ -85,7 +85,7 @@ void deviceRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2, Raster raster) {
         d.bankShadow = rowBank(y2);
         return;
     }
-    const FrameCursor c{off, d.bankShadow};
+    const FramePos c = bytePos(off, d.bankShadow);
     const RowBytes r = rowBytes(x1, x2);
     const bool whole = r.lastByte != 0 && r.left == 0xFF && r.right == 0xFF;
     const bool invert = raster == Raster::Invert || (raster == Raster::Fill && !d.mode.clear);

@@ -48,22 +48,22 @@ void DrawArrow(Driver& d, u8 rows, u16 devX, u16 devY) {
     if (rows == 0 || rows > kArrowRows) return;
     ArrowSave& a = d.st.arrowSave;
     const u8 s = u8(devX & 7);
-    FrameCursor c{PixelAddress(d, devX, devY), d.bankShadow};
-    a.bank = c.bank;
-    a.offset = c.offset;
+    FramePos c = PixelByte(d, devX, devY);
+    a.bank = c.bank();
+    a.offset = c.off;
     a.bytesPerRow = s ? 2 : 1;
     a.rows = rows;
     u8* saved = a.saved;
     for (u8 r = 0;;) {
         const ArrowBytes row = shiftedRow(r, s);
         for (u8 k = 0; k < a.bytesPerRow; ++k) {
-            const u16 off = u16(c.offset + k);
+            const u16 off = u16(c.off + k);
             const u8 old = d.io.fbRead(off);
             *saved++ = old;
             d.io.fbByte<Combine::Store>(off, u8((old & row.keep[k]) | row.set[k]));
         }
         if (++r == rows) return;
-        RowDown(d, c);
+        rowDown(d.io, c);
     }
 }
 
@@ -71,13 +71,13 @@ void RestoreArrow(Driver& d) {
     const ArrowSave& a = d.st.arrowSave;
     if (a.rows == 0) return;
     SelectBank(d, a.bank);
-    FrameCursor c{a.offset, a.bank};
+    FramePos c = bytePos(a.offset, a.bank);
     const u8* saved = a.saved;
     for (u8 r = 0;;) {
-        u16 off = c.offset;
+        u16 off = c.off;
         for (u8 k = a.bytesPerRow; k != 0; --k, ++off) d.io.fbByte<Combine::Store>(off, *saved++);
         if (++r == a.rows) return;
-        RowDown(d, c);
+        rowDown(d.io, c);
     }
 }
 

@@ -16,14 +16,14 @@ FarPtr at(FarPtr p, u16 advance) { return {u16(p.off + advance), p.seg}; }
 // Rows on the screen never reach past offset FFFFh of the window, and the
 // rows the WorkBuffer holds never past the end of its segment.
 template <bool ToFrame>
-void copyRows(Driver& d, FrameCursor c, u16 rows, u16 count, FarPtr p) {
+void copyRows(Driver& d, FramePos c, u16 rows, u16 count, FarPtr p) {
     if (rows == 0 || u32(p.off) + u32(rows) * count > 0x10000) return;
     for (;;) {
-        if (ToFrame) d.io.fbBlock<Combine::Store>(c.offset, count, p);
-        else d.io.fbCopyOut(c.offset, count, p);
+        if (ToFrame) d.io.fbBlock<Combine::Store>(c.off, count, p);
+        else d.io.fbCopyOut(c.off, count, p);
         if (--rows == 0) return;
         p.off = u16(p.off + count);
-        RowDown(d, c);
+        rowDown(d.io, c);
     }
 }
 
@@ -45,9 +45,9 @@ void SaveRect(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) {
     // Every byte from the one holding pixel xa to the one holding xb.
     const u16 bytesPerRow = u16((xb >> 3) - (xa >> 3) + 1);
     const u16 rows = u16(yb - ya + 1), fit = u16(kWorkBufferBytes / bytesPerRow);
-    const FrameCursor c{PixelAddress(d, u16(xa), u16(ya)), d.bankShadow};
-    r.offset = c.offset;
-    r.bank = c.bank;
+    const FramePos c = PixelByte(d, u16(xa), u16(ya));
+    r.offset = c.off;
+    r.bank = c.bank();
     r.bytesPerRow = bytesPerRow;
     r.rows = rows < fit ? rows : fit;
     copyRows<false>(d, c, r.rows, bytesPerRow, s.workBuf);
@@ -60,7 +60,7 @@ void RestoreRect(Driver& d) {
     const SavedRect& r = s.savedRect;
     if (s.workBuf.seg == 0 || r.rows == 0) return;
     SelectBank(d, r.bank);
-    copyRows<true>(d, {r.offset, r.bank}, r.rows, r.bytesPerRow, s.workBuf);
+    copyRows<true>(d, bytePos(r.offset, r.bank), r.rows, r.bytesPerRow, s.workBuf);
 }
 
 void CaptureRows(Driver& d, u16 firstRow, u16 rowCount, FarPtr out) {
@@ -77,7 +77,7 @@ void CaptureRows(Driver& d, u16 firstRow, u16 rowCount, FarPtr out) {
         const u16 left = u16(devMaxY - firstRow + 1);
         copied = rows < left ? rows : left;
     }
-    if (copied) copyRows<false>(d, {PixelAddress(d, 0, firstRow), d.bankShadow}, copied, kRowBytes, buf);
+    if (copied) copyRows<false>(d, PixelByte(d, 0, firstRow), copied, kRowBytes, buf);
     // The rows cut off at the bottom are zero bytes.
     d.io.farFillWords(at(buf, u16(copied * kRowBytes)), u16((rows - copied) * (kRowBytes / 2)), 0);
 }

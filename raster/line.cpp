@@ -79,9 +79,9 @@ template <class Op, bool Dashed>
 u8 stepColumns(Platform& io, Stepper w) {
     FramePos p = w.p;
     for (;;) {
-        io.portOut(kPortBank, p.port());
+        io.portOut(kPortBank, p.bank());
         if (!Dashed || !(w.phase & 2)) Op::bit(io, p.off, p.bp);
-        if (--w.n == 0) return p.port();
+        if (--w.n == 0) return p.bank();
         if (Dashed) ++w.phase;
         bitRight(p);
         if (w.e > 0) {
@@ -99,9 +99,9 @@ template <class Op, bool Dashed>
 u8 stepRows(Platform& io, Stepper w) {
     FramePos p = w.p;
     for (;;) {
-        io.portOut(kPortBank, p.port());
+        io.portOut(kPortBank, p.bank());
         if (!Dashed || !(w.phase & 2)) Op::bit(io, p.off, p.bp);
-        if (--w.n == 0) return p.port();
+        if (--w.n == 0) return p.bank();
         if (Dashed) ++w.phase;
         rowDown(p);
         if (w.e > 0) {

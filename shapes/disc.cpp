@@ -31,7 +31,7 @@ struct PairBytes {
 template <class Op>
 [[gnu::noinline]] void pairRows(Platform& io, const FramePos* c, const PairBytes& w) {
     for (u8 k = 0; k < 2; ++k) {
-        io.portOut(kPortBank, c[k].port());
+        io.portOut(kPortBank, c[k].bank());
         CombineRow<Op>(io, u16(c[k].off + w.first), w.r);
     }
 }

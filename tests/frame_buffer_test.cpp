@@ -50,24 +50,24 @@ TEST(FrameBuffer, RowStepsWalkTheTableBothWays) {
     auto d = std::make_unique<gm::Driver>();
     d->io.pc = pc.get();
     pc->trace().enable(true);
-    auto check = [&](const gm::FrameCursor& c, u16 y) {
+    auto check = [&](const gm::FramePos& c, u16 y) {
         for (const Row& r : kRows)
             if (r.y == y) {
-                EXPECT_EQ(c.offset, r.offset) << "row " << y;
-                EXPECT_EQ(c.bank, r.bank) << "row " << y;
+                EXPECT_EQ(c.off, r.offset) << "row " << y;
+                EXPECT_EQ(c.bank(), r.bank) << "row " << y;
             }
     };
-    gm::FrameCursor c{0x0000, 0x3F};
+    gm::FramePos c = gm::bytePos(0x0000, 0x3F);
     for (u16 y = 1; y < gm::kTableRows; ++y) {
-        gm::RowDown(*d, c);
+        gm::rowDown(d->io, c);
         check(c, y);
     }
     for (u16 y = gm::kTableRows - 1; y-- > 0;) {
-        gm::RowUp(*d, c);
+        gm::rowUp(d->io, c);
         check(c, y);
     }
-    EXPECT_EQ(c.offset, 0x0000);
-    EXPECT_EQ(c.bank, 0x3F);
+    EXPECT_EQ(c.off, 0x0000);
+    EXPECT_EQ(c.bp, 0x3F);
     // A bank change at every other step: 353 of the 707 down, 353 up.
     const auto& events = pc->trace().events();
     EXPECT_EQ(events.size(), 2u * 353);

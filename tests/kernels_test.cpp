@@ -387,6 +387,71 @@ TEST(Kernels, FrameStepsAreTheirReference) {
                 }
 }
 
+// Every row step from row 0 down to the table's last row and back up,
+// plain and with the bank register following, against RowTable and rowBank
+// at every row, a bit riding along: the native build's steps, and the
+// image's (the kernels, and the C++ of the steps that write the register)
+// in the probe on the emulator. The register is written exactly where the
+// bank changes, with the new bank; the plain steps write nothing.
+class FrameSteps : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FrameSteps, WalkEveryRowOfTheTable) {
+    std::optional<ProbeKernels> probe;
+    if (GetParam() == "dos") {
+        probe.emplace();
+        ASSERT_TRUE(probe->ready()) << "no probe of the kernels";
+    }
+    sim::Machine native;
+    gm::Platform io;
+    io.pc = &native;
+    sim::Machine& pc = probe ? probe->pc() : native;
+    constexpr u16 kX = 45;  // byte 5, bit 04h
+    for (const bool following : {false, true}) {
+        SCOPED_TRACE(following ? "with the bank register following" : "plain");
+        gm::FramePos p = gm::framePos(kX, 0);
+        auto step = [&](bool down) {
+            const u16 which = u16((down ? 2 : 3) + (following ? 2 : 0));
+            if (probe) {
+                StepProbe s{p.off, p.bp, which};
+                ASSERT_EQ(probe->run("probe_step", s), "");
+                p = {s.off, s.bp};
+                return;
+            }
+            switch (which) {
+            case 2: gm::rowDown(p); break;
+            case 3: gm::rowUp(p); break;
+            case 4: gm::rowDown(io, p); break;
+            default: gm::rowUp(io, p); break;
+            }
+        };
+        std::vector<unsigned> expected;
+        auto arrive = [&](u16 y, u16 from) {
+            ASSERT_EQ(p.off, u16(gm::RowTable.row[y] + (kX >> 3))) << "row " << y;
+            ASSERT_EQ(p.bp, gm::BitPort(0x0400 | gm::rowBank(y))) << "row " << y;
+            if (following && gm::rowBank(y) != gm::rowBank(from)) expected.push_back(gm::rowBank(y));
+        };
+        pc.trace().clear();
+        pc.trace().enable(true);
+        for (u16 y = 1; y < gm::kTableRows; ++y) {
+            step(true);
+            arrive(y, u16(y - 1));
+        }
+        for (u16 y = gm::kTableRows - 1; y-- > 0;) {
+            step(false);
+            arrive(y, u16(y + 1));
+        }
+        std::vector<unsigned> written;
+        for (const sim::TraceEvent& e : pc.trace().events())
+            if (e.kind == sim::TraceEvent::Port && e.a == gm::kPortBank) written.push_back(e.b);
+        pc.trace().enable(false);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(expected.size(), following ? 2u * 353 : 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FrameSteps, ::testing::Values(std::string("native"), std::string("dos")),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
 // gather8 and scatter8 over random memory, from offsets that wrap in the
 // segment, with steps 0, 1, a row, backwards and half the segment.
 TEST(Kernels, GatherAndScatterAreTheirReference) {

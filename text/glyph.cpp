@@ -32,14 +32,14 @@ void combine(Driver& d, u16 off, u8 m) {
 
 // Rows kLow to kHigh of a cell (glyph rows 0 to 7, row 8 blank, the bar on
 // 9) from row's up, each cut to the columns on the screen.
-void clippedRows(Driver& d, FrameCursor row, const CellColumns& c, const u8* glyph, u8 kLow, u8 kHigh) {
+void clippedRows(Driver& d, FramePos row, const CellColumns& c, const u8* glyph, u8 kLow, u8 kHigh) {
     for (u8 k = kLow;; ++k) {
         const u8 bits = k < 8 ? glyph[k] : k == kBarRow ? 0xFF : 0;
-        const u16 off = u16(row.offset + c.bx);
+        const u16 off = u16(row.off + c.bx);
         if (c.first) combine(d, off, u8(bits >> c.s));
         if (c.second) combine(d, u16(off + 1), u8(bits << (8 - c.s)));
         if (k == kHigh) return;
-        RowUp(d, row);
+        rowUp(d.io, row);
     }
 }
 
@@ -162,7 +162,7 @@ void DrawGlyph(Driver& d, i16 devX, i16 devY, u8 c) {
     const i16 kHigh = devY < top ? devY : top;
     if (kLow > kHigh) return;
     const u8* glyph = &BitmapFont.bytes[8 * (g - kFirstGlyph)];
-    const FrameCursor row{PixelAddress(d, 0, u16(devY - kLow)), d.bankShadow};
+    const FramePos row = PixelByte(d, 0, u16(devY - kLow));
     clippedRows(d, row, columns, glyph, u8(kLow), u8(kHigh));
 }
 

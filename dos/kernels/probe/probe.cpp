@@ -2,11 +2,12 @@
 // tests can call in a flat binary of their own (tests/kernels_test.cpp):
 // the record's fields in, the kernel run on them, the fields out. Not part
 // of the driver image.
-#include "core/platform.h"
+#include "adapter/frame_buffer.h"
 
 using namespace gm;
 
-// A BitPort position and the step to take: 0 right, 1 left, 2 down, 3 up.
+// A BitPort position and the step to take: 0 right, 1 left, 2 down, 3 up;
+// 4 down and 5 up with the bank register following.
 struct StepProbe {
     u16 off, bp, which;
 };
@@ -32,6 +33,17 @@ struct InvertProbe {
 extern "C" {
 
 [[gnu::used]] void probe_step(StepProbe* s) {
+    // The steps that write the bank register apart from the switch: a switch
+    // of more cases becomes a table, which the probe would read through DS.
+    if (s->which >= 4) {
+        Platform io;
+        FramePos p{s->off, s->bp};
+        if (s->which == 4) rowDown(io, p);
+        else rowUp(io, p);
+        s->off = p.off;
+        s->bp = p.bp;
+        return;
+    }
     switch (s->which) {
     case 0: kernels::bitRight(s->off, s->bp); break;
     case 1: kernels::bitLeft(s->off, s->bp); break;
