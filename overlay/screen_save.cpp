@@ -18,11 +18,12 @@ FarPtr at(FarPtr p, u16 advance) { return {u16(p.off + advance), p.seg}; }
 template <bool ToFrame>
 void copyRows(Driver& d, FramePos c, u16 rows, u16 count, FarPtr p) {
     if (rows == 0 || u32(p.off) + u32(rows) * count > 0x10000) return;
+    const u16 end = u16(p.off + rows * count);
     for (;;) {
         if (ToFrame) d.io.fbBlock<Combine::Store>(c.off, count, p);
         else d.io.fbCopyOut(c.off, count, p);
-        if (--rows == 0) return;
         p.off = u16(p.off + count);
+        if (p.off == end) return;
         rowDown(d.io, c);
     }
 }
