@@ -308,6 +308,71 @@ TEST(Kernels, WidenWalksAreTheirReference) {
     }
 }
 
+// The random and edge-case bitmap rows: blocks and shifted rows, from any
+// place among the four rows of the interleave, by OR and XOR, the bank
+// written on its changes or for every row; shifted rows with and without
+// the byte before and the byte shifted out, none or up to 90 bytes, their
+// source wrapping within its segment (the byte before at offset FFFFh).
+gm::BitmapRows bitmapCase(std::mt19937& rng, int n) {
+    using R = gm::BitmapRows;
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const bool blocks = n % 3 == 0;
+    u8 flags = u8((n & 1 ? R::kInvert : 0) | (n & 2 ? R::kEachRow : 0));
+    const u16 rows = u16(n < 8 ? n + 1 : pick(1, 40));
+    const u16 y = u16(pick(0, 696 - rows));
+    const bool tail = !blocks && pick(0, 1);
+    const u16 count = u16(blocks ? pick(1, 90) : n % 7 == 1 ? 0 : pick(0, 89));
+    const u16 column = u16(pick(0, 90 - count - (tail || (!blocks && count == 0) ? 1 : 0)));
+    // Blocks stay within the segment; shifted rows may go any way, and wrap.
+    const u16 stride = u16(blocks || pick(0, 3) ? pick(count, 100) : pick(0, 0xFFFF));
+    u16 src = u16(pick(0, 0xFFFF));
+    if (blocks) {
+        flags |= R::kBlocks;
+        src = u16(pick(0, 0x10000 - count - (rows - 1) * stride));
+    } else {
+        if (tail || count == 0) flags |= R::kTail;
+        if (pick(0, 1)) flags |= R::kLead;
+        if (n % 5 == 0) src = 0;
+        if (n % 5 == 1) src = u16(0x10000 - pick(1, count + 1));
+    }
+    return {{src, kTableSeg}, stride, rows, u16(gm::rowOffset(y) + column), count, gm::rowBank(y),
+            u8(blocks ? 0 : pick(0, 7)), flags, 0};
+}
+
+TEST(Kernels, BitmapRowsAreTheirReference) {
+    const auto symbols = imageSymbols();
+    if (!symbols.count("gm_bitmap_rows")) GTEST_SKIP() << "the image was built without its kernels";
+    ImageKernels image;
+    ASSERT_TRUE(image.ready()) << "no DOS image";
+    for (int n = 0; n < 400; ++n) {
+        std::mt19937 rng(n);
+        const gm::BitmapRows c = bitmapCase(rng, n);
+        std::vector<u8> source(0x10000);
+        for (u8& b : source) b = u8(rng());
+        const u32 seed = rng();
+        sim::Machine native;
+        std::mt19937 a(seed), b(seed);
+        prepare(native, a, source);
+        prepare(image.pc(), b, source);
+
+        gm::BitmapRows ref = c, kern = c;
+        gm::Platform io;
+        io.pc = &native;
+        gm::reference::bitmapRows(io, ref);
+        ASSERT_EQ(image.run(symbols.at("gm_bitmap_rows"), kern), "") << "case " << n;
+
+        SCOPED_TRACE("case " + std::to_string(n) + ": " + std::to_string(c.rows) + " rows of " +
+                     std::to_string(c.count) + " bytes at " + std::to_string(c.off) + ", shift " +
+                     std::to_string(c.shift) + ", flags " + std::to_string(c.flags) + ", source " +
+                     std::to_string(c.src.off) + " stride " + std::to_string(c.stride));
+        EXPECT_TRUE(display(image.pc()) == display(native)) << "the kernel against the reference";
+        EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
+        EXPECT_TRUE(farBytes(image.pc()) == source) << "the source is only read";
+        EXPECT_EQ(ref.rows, 0);
+        EXPECT_EQ(std::memcmp(&kern, &ref, sizeof ref), 0) << "the record on return";
+    }
+}
+
 }  // namespace
 
 namespace {

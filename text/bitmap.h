@@ -43,6 +43,38 @@ void OrientBitmap(Driver& d, FarPtr bits, i16 srcMaxX, i16 srcMaxY, u8 orient);
 // fall off the screen are skipped.
 void BlitBitmap(Driver& d, FarPtr bits, i32 n, i32 bytes, i32 stride, i32 devX, i32 devY, bool eachRow);
 
+// What bitmapRows combines into the window: rows rows (at least one) down
+// from the row whose first byte drawn is at window offset off, its bank
+// (kBank0 or kBank1) as the bank register takes it, the source's rows
+// stride bytes apart from src on, by OR or, with kInvert, XOR. The bank is
+// written first, then where the row step changes it, or with kEachRow
+// before every row. With kBlocks, count source bytes a row go as they are
+// (none passing offset FFFFh, apart from the window). Else each row's
+// count source bytes (wrapping within the segment) are shifted right by
+// shift (0 to 7) across the frame bytes, each read before the write that
+// follows it: the bits shifted in come from the byte before src's with
+// kLead, else are 0, and with kTail one more frame byte takes what is
+// shifted out of the last. On return rows is 0; the rest is as given.
+struct BitmapRows {
+    FarPtr src;
+    u16 stride, rows, off, count;
+    u8 bank, shift, flags, unused;
+    static constexpr u8 kInvert = 1, kEachRow = 2, kBlocks = 4, kLead = 8, kTail = 16;
+};
+
+namespace reference {
+void bitmapRows(Platform& io, BitmapRows& r);
+}
+
+inline void bitmapRows(Platform& io, BitmapRows& r) {
+#ifdef GM_KERNEL_BITMAP_ROWS
+    (void)io;
+    kernels::bitmapRows(r);
+#else
+    reference::bitmapRows(io, r);
+#endif
+}
+
 // Eight bytes of far memory, step bytes apart from p on (offsets wrap
 // within the segment): read into hi and lo, the first at the top of hi, p
 // moved on past them (gather8); or written from them in the same order

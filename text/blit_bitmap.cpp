@@ -5,108 +5,82 @@ namespace gm {
 
 namespace {
 
-// The bytes of one row: frame bytes off + j for j0 <= j < j1, from source
-// bytes src + j (j < bytes; the last frame byte of a shifted row gets only
-// what is shifted out of the last source byte).
-struct RowSpan {
-    u16 j0, j1, bytes;
-    u8 s;
-};
-
-// How a row's bytes reach the frame. A bitmap that starts on a byte
-// boundary goes as one block of the platform's per row...
-template <class Op>
-struct BlockRow;
-template <>
-struct BlockRow<SetPixels> {
-    static void row(Platform& io, u16 off, FarPtr src, u16 n) { io.fbBlock<Combine::Or>(off, n, src); }
-};
-template <>
-struct BlockRow<InvertPixels> {
-    static void row(Platform& io, u16 off, FarPtr src, u16 n) { io.fbBlock<Combine::Xor>(off, n, src); }
-};
-// (The row's first byte on the screen is where off and src point.)
-template <class Op>
-struct Blocks {
+// How a row's bytes reach the frame (r's count of them, from src to the
+// frame bytes from off on). Rows of blocks go as one block of the platform
+// each...
+template <Combine Op>
+struct BlockRow {
     u16 n;
-    [[gnu::always_inline]] void operator()(Platform& io, u16 off, FarPtr src) const {
-        BlockRow<Op>::row(io, off, src, n);
-    }
+    [[gnu::always_inline]] void operator()(Platform& io, u16 off, FarPtr src) const { io.fbBlock<Op>(off, n, src); }
 };
 
-// ...one that starts within a byte goes byte by byte, each shifted across
-// two frame bytes, and so does one whose source may overlap the window or
-// leave its segment (shifted by 0): each byte read before the write that
-// follows it. The last two source bytes stand in acc, the newer low; the
-// frame byte takes the eight bits that the shift right by s leaves in its
-// low byte.
+// ...the others byte by byte, each shifted across two frame bytes: each
+// byte read before the write that follows it. The last two source bytes
+// stand in acc, the newer low; the frame byte takes the eight bits that the
+// shift right by s leaves in its low byte.
 template <class Op>
-void shiftedRow(Platform& io, u16 off, FarPtr src, const RowSpan& r) {
-    const u8 s = r.s;
-    u16 acc = r.j0 ? io.farRead8({u16(src.off + r.j0 - 1), src.seg}) : 0;
-    const u16 last = r.j1 <= r.bytes ? r.j1 : r.bytes;
-    // Source byte p and frame byte q of column j, from j0 to last.
-    FarPtr p = {u16(src.off + r.j0), src.seg};
-    u16 q = u16(off + r.j0);
-    for (u16 k = u16(last - r.j0); k != 0; --k, p.off = u16(p.off + 1), q = u16(q + 1)) {
-        acc = u16(acc << 8 | io.farRead8(p));
-        Op::byte(io, q, u8(acc >> s));
+struct ShiftedRow {
+    u16 n;
+    u8 s;
+    bool lead, tail;
+    [[gnu::always_inline]] void operator()(Platform& io, u16 off, FarPtr src) const {
+        u16 acc = lead ? io.farRead8({u16(src.off - 1), src.seg}) : 0;
+        for (u16 k = n; k != 0; --k, src.off = u16(src.off + 1), off = u16(off + 1)) {
+            acc = u16(acc << 8 | io.farRead8(src));
+            Op::byte(io, off, u8(acc >> s));
+        }
+        if (tail) Op::byte(io, off, u8(acc << (8 - s)));
     }
-    if (last != r.j1) Op::byte(io, q, u8(acc << (8 - s)));
-}
-
-// Those rows are called, one routine for each mode.
-struct CalledRows {
-    void (*fn)(Platform&, u16, FarPtr, const RowSpan&);
-    const RowSpan& r;
-    [[gnu::always_inline]] void operator()(Platform& io, u16 off, FarPtr src) const { fn(io, off, src, r); }
 };
 
-// One row at off and the source's next row; false when it was the last.
-template <class Rows>
-[[gnu::always_inline]] inline bool rowAndNext(Platform& io, const Rows& rows, u16 off, FarPtr& src, u16 stride,
-                                              u16& n) {
-    rows(io, off, src);
-    src.off = u16(src.off + stride);
-    return --n != 0;
+// The rows of r walked down by the frame position: the bank of the first
+// selected, then written where the row step changes it, or, with EachRow,
+// before every row, as a call per row would.
+template <bool EachRow, class Rows>
+void walkRows(Platform& io, BitmapRows& r, const Rows& rows) {
+    FramePos p = bytePos(r.off, r.bank);
+    io.portOut(kPortBank, p.bank());
+    for (;;) {
+        rows(io, p.off, r.src);
+        if (--r.rows == 0) return;
+        r.src.off = u16(r.src.off + r.stride);
+        if (!EachRow) {
+            rowDown(io, p);
+            continue;
+        }
+        rowDown(p);
+        io.portOut(kPortBank, p.bank());
+    }
 }
 
-// Rows y to y + n - 1 (n >= 1), the source's rows stride bytes apart, the
-// frame's from column bx: the bank of row y selected, then a loop of four
-// rows, entered at y's place among them, that keeps the half of the window
-// and the bank register's writes as code, as the row step makes them (a
-// write on each step down from an odd row). With eachRow the bank is
-// selected before each odd row too, as a call per row would.
 template <class Rows>
-void combineRows(Driver& d, const Rows& rows, FarPtr src, u16 stride, u16 n, u16 bx, u16 y, bool eachRow) {
-    Platform& io = d.io;
-    // With eachRow, an odd first row gets its bank from the loop.
-    if (!eachRow || !(y & 1)) io.portOut(kPortBank, rowBank(y));
-    d.bankShadow = rowBank(eachRow ? u16(y + n - 1) : y);
-    u16 off = u16(kRowBytes * (y >> 2) + bx);  // the even row of y's pair
-    switch (y & 3) {
-        for (;;) {
-        case 0:
-            if (!rowAndNext(io, rows, off, src, stride, n)) return;
-            [[fallthrough]];
-        case 1:
-            if (eachRow) io.portOut(kPortBank, kBank0);
-            if (!rowAndNext(io, rows, u16(off + 0x8000), src, stride, n)) return;
-            io.portOut(kPortBank, kBank1);
-            [[fallthrough]];
-        case 2:
-            if (!rowAndNext(io, rows, off, src, stride, n)) return;
-            [[fallthrough]];
-        case 3:
-            if (eachRow) io.portOut(kPortBank, kBank1);
-            if (!rowAndNext(io, rows, u16(off + 0x8000), src, stride, n)) return;
-            io.portOut(kPortBank, kBank0);
-            off = u16(off + kRowBytes);
-        }
-    }
+void walkRows(Platform& io, BitmapRows& r, const Rows& rows) {
+    if (r.flags & BitmapRows::kEachRow) walkRows<true>(io, r, rows);
+    else walkRows<false>(io, r, rows);
+}
+
+template <class Op>
+void shiftedRows(Platform& io, BitmapRows& r) {
+    walkRows(io, r, ShiftedRow<Op>{r.count, r.shift, bool(r.flags & BitmapRows::kLead),
+                                   bool(r.flags & BitmapRows::kTail)});
 }
 
 }  // namespace
+
+void reference::bitmapRows(Platform& io, BitmapRows& r) {
+    const bool invert = r.flags & BitmapRows::kInvert;
+    if (r.flags & BitmapRows::kBlocks) {
+        const FarPtr src = r.src;
+        if (invert) walkRows(io, r, BlockRow<Combine::Xor>{r.count});
+        else walkRows(io, r, BlockRow<Combine::Or>{r.count});
+        r.src = src;
+        return;
+    }
+    const FarPtr src = r.src;
+    if (invert) shiftedRows<InvertPixels>(io, r);
+    else shiftedRows<SetPixels>(io, r);
+    r.src = src;
+}
 
 void BlitBitmap(Driver& d, FarPtr bits, i32 n, i32 bytes, i32 stride, i32 devX, i32 devY, bool eachRow) {
     if (n <= 0 || bytes <= 0) return;
@@ -125,23 +99,26 @@ void BlitBitmap(Driver& d, FarPtr bits, i32 n, i32 bytes, i32 stride, i32 devX, 
     const i32 j1 = span < right ? span : right;
     if (j0 >= j1) return;
 
-    const RowSpan r = {u16(j0), u16(j1), u16(bytes), s};
-    const FarPtr first = {u16(bits.off + r0 * stride), bits.seg};
-    const u16 rows = u16(r1 - r0), column = u16(bx), row = u16(devY + r0);
-    const bool set = d.mode.clear;
+    // Source bytes j0 to last - 1 of each row, from the first row on the screen.
+    const i32 last = j1 < bytes ? j1 : bytes;
+    const u16 row = u16(devY + r0);
+    const FarPtr rows = {u16(bits.off + r0 * stride), bits.seg};
+    u8 flags = d.mode.clear ? 0 : BitmapRows::kInvert;
+    if (eachRow) flags |= BitmapRows::kEachRow;
     // Blocks for rows inside their segment, in memory apart from the
-    // window's; any other source byte by byte, wrapping within its segment.
+    // window's; any other source byte by byte, wrapping within its segment
+    // (shifted by 0).
     const u32 reach = u32(r1 - r0 - 1) * u32(stride) + u32(j1);
-    const u32 from = (u32(first.seg) << 4) + first.off;
-    if (!s && u32(first.off) + reach <= 0x10000 && (from >= 0xB0000 || from + reach <= 0xA0000)) {
-        const FarPtr start = {u16(first.off + j0), first.seg};
-        const u16 n = u16(j1 - j0), at = u16(column + j0);
-        if (set) combineRows(d, Blocks<SetPixels>{n}, start, u16(stride), rows, at, row, eachRow);
-        else combineRows(d, Blocks<InvertPixels>{n}, start, u16(stride), rows, at, row, eachRow);
-        return;
+    const u32 from = (u32(rows.seg) << 4) + rows.off;
+    if (!s && u32(rows.off) + reach <= 0x10000 && (from >= 0xB0000 || from + reach <= 0xA0000)) flags |= BitmapRows::kBlocks;
+    else {
+        if (j0) flags |= BitmapRows::kLead;
+        if (last != j1) flags |= BitmapRows::kTail;
     }
-    const CalledRows called = {set ? shiftedRow<SetPixels> : shiftedRow<InvertPixels>, r};
-    combineRows(d, called, first, u16(stride), rows, column, row, eachRow);
+    BitmapRows r = {{u16(rows.off + j0), rows.seg}, u16(stride), u16(r1 - r0), u16(rowOffset(row) + bx + j0), u16(last - j0), rowBank(row), s,
+                    flags, 0};
+    d.bankShadow = rowBank(eachRow ? u16(row + r.rows - 1) : row);
+    bitmapRows(d.io, r);
 }
 
 }  // namespace gm

@@ -14,6 +14,7 @@ extern "C" char gm_fb_not_end[];
 namespace gm {
 
 struct SpanRows;
+struct BitmapRows;
 struct WidenRuns;
 struct WidenPoints;
 
@@ -100,6 +101,14 @@ inline void widenRuns(WidenRuns& w) {
 inline void widenPoints(WidenPoints& w) {
     WidenPoints* p = &w;
     asm volatile("calll gm_widen_points" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+
+// bitmapRows (text/bitmap.h): bitmap_rows.S, the source's segment in GS,
+// one loop a row for each of the two modes.
+#define GM_KERNEL_BITMAP_ROWS 1
+inline void bitmapRows(BitmapRows& r) {
+    BitmapRows* p = &r;
+    asm volatile("calll gm_bitmap_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
 }
 
 }  // namespace kernels

@@ -2,7 +2,9 @@
 // against the records' layouts.
 #include "dos/kernels/layouts.h"
 
+#include "adapter/frame_buffer.h"
 #include "shapes/span_table.h"
+#include "text/bitmap.h"
 
 namespace gm {
 
@@ -38,6 +40,21 @@ GM_AT(WidenPoints, x, WIDEN_POINTS_X);
 GM_AT(WidenPoints, e, WIDEN_POINTS_E);
 GM_AT(WidenPoints, straight, WIDEN_POINTS_STRAIGHT);
 GM_AT(WidenPoints, diagonal, WIDEN_POINTS_DIAGONAL);
+
+static_assert(kRowBytes == FRAME_ROW_BYTES, "the bytes of a row");
+GM_AT(BitmapRows, src.off, BITMAP_ROWS_SRC);
+GM_AT(BitmapRows, src.seg, BITMAP_ROWS_SRC_SEG);
+GM_AT(BitmapRows, stride, BITMAP_ROWS_STRIDE);
+GM_AT(BitmapRows, rows, BITMAP_ROWS_ROWS);
+GM_AT(BitmapRows, off, BITMAP_ROWS_OFF);
+GM_AT(BitmapRows, count, BITMAP_ROWS_COUNT);
+GM_AT(BitmapRows, bank, BITMAP_ROWS_BANK);
+GM_AT(BitmapRows, shift, BITMAP_ROWS_SHIFT);
+GM_AT(BitmapRows, flags, BITMAP_ROWS_FLAGS);
+static_assert(BitmapRows::kInvert == BITMAP_ROWS_INVERT && BitmapRows::kEachRow == BITMAP_ROWS_EACH_ROW &&
+                  BitmapRows::kBlocks == BITMAP_ROWS_BLOCKS && BitmapRows::kLead == BITMAP_ROWS_LEAD &&
+                  BitmapRows::kTail == BITMAP_ROWS_TAIL,
+              "the flags of BitmapRows");
 
 // span_rows.S tells the bank it toggled to by the value's parity: even for
 // bank 0, odd for bank 1.

@@ -32,3 +32,22 @@
 #define WIDEN_POINTS_E 12
 #define WIDEN_POINTS_STRAIGHT 16
 #define WIDEN_POINTS_DIAGONAL 20
+
+// The bytes of a screen row (gm::kRowBytes), the row step's quarter row.
+#define FRAME_ROW_BYTES 90
+
+// gm::BitmapRows (text/bitmap.h), read by bitmap_rows.S.
+#define BITMAP_ROWS_SRC 0
+#define BITMAP_ROWS_SRC_SEG 2
+#define BITMAP_ROWS_STRIDE 4
+#define BITMAP_ROWS_ROWS 6
+#define BITMAP_ROWS_OFF 8
+#define BITMAP_ROWS_COUNT 10
+#define BITMAP_ROWS_BANK 12
+#define BITMAP_ROWS_SHIFT 13
+#define BITMAP_ROWS_FLAGS 14
+#define BITMAP_ROWS_INVERT 1
+#define BITMAP_ROWS_EACH_ROW 2
+#define BITMAP_ROWS_BLOCKS 4
+#define BITMAP_ROWS_LEAD 8
+#define BITMAP_ROWS_TAIL 16
