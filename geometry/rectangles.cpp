@@ -21,78 +21,39 @@ bool onScreenPart(u16& ux1, u16& uy1, u16& ux2, u16& uy2) {
     return true;
 }
 
-// Every row by the row routine and the row step, from position c down n
-// rows more. Op is the raster's combine step: the clear raster clears, the
-// invert raster inverts, and the fill follows the write mode (in OR mode it
-// sets the pixels, in XOR mode it inverts them), taken once per rectangle.
-template <class Op>
-void rows(Driver& d, FramePos c, RowBytes r, u16 n) {
-    for (;; --n) {
-        CombineRow<Op>(d.io, c.off, r);
-        if (n == 0) return;
-        rowDown(d.io, c);
-    }
-}
-
-// Rows of whole bytes only (as for the full width), each a run of them:
-// stored with value for the clear raster and the fill in OR mode.
-void storeRows(Driver& d, FramePos c, u16 bytes, u8 value, u16 n) {
-    for (;; --n) {
-        d.io.fbRun<Combine::Store>(c.off, bytes, value);
-        if (n == 0) return;
-        rowDown(d.io, c);
-    }
-}
-
-// The invert raster's rows and the fill's in XOR mode, kept out of line;
-// whole: the rows are whole bytes only.
-[[gnu::noinline]] void invertRows(Driver& d, FramePos c, RowBytes r, bool whole, u16 n) {
-    if (!whole) return rows<InvertPixels>(d, c, r, n);
-    for (const u16 bytes = u16(r.lastByte + 1);; --n) {
-        d.io.fbRun<Combine::Xor>(c.off, bytes, 0xFF);
-        if (n == 0) return;
-        rowDown(d.io, c);
-    }
-}
-
-// The clear raster's column, kept out of line as the invert raster's is:
-// each row's byte ANDed with the bit's complement, taken once.
-struct KeepBits {
-    template <u16 Disp = 0>
-    [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort keep) {
-        io.template fbByte<Combine::And, Disp>(off, u8(keep >> 8));
-    }
-};
-[[gnu::noinline]] void clearColumn(Platform& io, u16 off, u8 bit, u16 y, u16 n) {
-    CombineColumn<KeepBits>(io, off, BitPort(u8(~bit) << 8), y, n);
-}
-
 enum class Raster : u8 { Clear, Fill, Invert };
 
-// The device rectangle of any raster: one cut to the screen, then its
-// column or its rows by the raster's combine step.
-void deviceRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2, Raster raster) {
-    if (!onScreenPart(x1, y1, x2, y2)) return;
-    if (x1 == x2 && raster == Raster::Fill) return DeviceLine(d, x1, y1, x1, y2);
-    // One address computation for the column or the rows of any raster.
-    const u16 off = PixelAddress(d, x1, y1);
-    const u16 n = u16(y2 - y1);
+// The device rectangle of any raster, cut to the screen: its column (one
+// pixel wide) or its rows, by the raster's combine step, taken once: the
+// clear raster clears, the invert raster inverts, and the fill follows the
+// write mode (in OR mode it sets the pixels, in XOR mode it inverts them).
+template <class Op, bool Whole>
+void rows(Driver& d, FramePos c, RowBytes r, u16 n) {
+    for (;; --n) {
+        CombineRow<Op, Whole>(d.io, c.off, r);
+        if (n == 0) return;
+        rowDown(d.io, c);
+    }
+}
+
+template <class Op>
+void combineRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
+    const FramePos c = PixelByte(d, x1, y1);
     if (x1 == x2) {
-        // A rectangle one pixel wide: one bit of each row.
-        const u8 bit = BitMask[x1 & 7];
-        if (raster == Raster::Clear) clearColumn(d.io, off, bit, y1, u16(n + 1));
-        else CombineColumn<InvertPixels>(d.io, off, BitPort(bit << 8), y1, u16(n + 1));
+        CombineColumn<Op>(d.io, {c.off, BitPort(BitMask[x1 & 7] << 8 | c.bank())}, u16(y2 - y1 + 1));
         d.bankShadow = rowBank(y2);
         return;
     }
-    const FramePos c = bytePos(off, d.bankShadow);
     const RowBytes r = rowBytes(x1, x2);
-    const bool whole = r.lastByte != 0 && r.left == 0xFF && r.right == 0xFF;
-    const bool invert = raster == Raster::Invert || (raster == Raster::Fill && !d.mode.clear);
-    if (invert) invertRows(d, c, r, whole, n);
-    else if (whole) storeRows(d, c, u16(r.lastByte + 1), raster == Raster::Clear ? 0x00 : 0xFF, n);
-    else if (raster == Raster::Clear) rows<ClearPixels>(d, c, r, n);
-    else rows<SetPixels>(d, c, r, n);
+    if (r.left == 0xFF && r.right == 0xFF) rows<Op, true>(d, c, r, u16(y2 - y1));
+    else rows<Op, false>(d, c, r, u16(y2 - y1));
+}
+
+void deviceRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2, Raster raster) {
+    if (!onScreenPart(x1, y1, x2, y2)) return;
+    if (raster == Raster::Clear) combineRect<ClearPixels>(d, x1, y1, x2, y2);
+    else if (raster == Raster::Invert || !d.mode.clear) combineRect<InvertPixels>(d, x1, y1, x2, y2);
+    else combineRect<SetPixels>(d, x1, y1, x2, y2);
 }
 
 // The body the three rectangle entries share: reject, clamp, map, raster.

@@ -122,28 +122,36 @@ void step(Driver& d, const Stepper& w, bool columns) {
     d.bankShadow = bank;
 }
 
+inline void swap(i32& a, i32& b) {
+    const i32 t = a;
+    a = b;
+    b = t;
+}
+
 // Exchanges the two ends of a line.
 void swapEnds(i32& x1, i32& y1, i32& x2, i32& y2) {
-    const i32 x = x1, y = y1;
-    x1 = x2;
-    y1 = y2;
-    x2 = x;
-    y2 = y;
+    swap(x1, x2);
+    swap(y1, y2);
+}
+
+// Exchanges the axes: each end's x becomes its y and its y its x.
+void swapAxes(i32& x1, i32& y1, i32& x2, i32& y2) {
+    swap(x1, y1);
+    swap(x2, y2);
 }
 
 // A Bresenham walk from the left end (dx >= dy) or the upper end. A line
 // with an end off the screen enters the walk at its first step on the screen,
 // in the state (decision value, minor position, dash phase) that the whole
 // walk reaches there, and leaves it at its last. False when no step lands
-// on the screen. Shared by the plain and the dashed line: it runs once a
-// line, and apart it keeps one copy of itself in the image.
-[[gnu::noinline]] bool enterWalk(i32 x1, i32 y1, i32 x2, i32 y2, bool dashed, Stepper& w, bool& columns) {
+// on the screen. Shared by the plain and the dashed line.
+bool enterWalk(i32 x1, i32 y1, i32 x2, i32 y2, bool dashed, Stepper& w, bool& columns) {
     const i32 dx = absDiff(x1, x2), dy = absDiff(y1, y2);
     const bool whole = inside(x1, y1) && inside(x2, y2);
     columns = dx >= dy && (dashed || dx > dy);
     // Along rows, the same walk with the two axes' roles exchanged: (x1, y1)
     // ... (x2, y2) as (major, minor) from here on, from the lower major end.
-    if (!columns) swapEnds(x1, x2, y1, y2);
+    if (!columns) swapAxes(x1, y1, x2, y2);
     if (x1 > x2) swapEnds(x1, y1, x2, y2);
     const i32 dMajor = columns ? dx : dy, dMinor = columns ? dy : dx;
     const bool minorBack = y1 > y2;
@@ -189,11 +197,11 @@ void column(Driver& d, i32 x, i32 y1, i32 y2) {
     if (y1 < 0) y1 = 0;
     if (y2 > devMaxY) y2 = devMaxY;
     if (y1 > y2) return;
-    const u16 off = PixelAddress(d, u16(x), u16(y1));
-    const u8 bit = BitMask[x & 7];
+    SelectBank(d, rowBank(u16(y1)));
+    const FramePos p = framePos(u16(x), u16(y1));
     const u16 n = u16(y2 - y1 + 1);
-    if (d.mode.clear) CombineColumn<SetPixels>(d.io, off, BitPort(bit << 8), u16(y1), n);
-    else CombineColumn<InvertPixels>(d.io, off, BitPort(bit << 8), u16(y1), n);
+    if (d.mode.clear) CombineColumn<SetPixels>(d.io, p, n);
+    else CombineColumn<InvertPixels>(d.io, p, n);
     d.bankShadow = rowBank(u16(y2));
 }
 
@@ -212,11 +220,11 @@ void diagonal(Driver& d, i32 x1, i32 y1, i32 y2, i32 s) {
     SelectBank(d, rowBank(y));
     const FramePos p = framePos(x, y);
     if (d.mode.clear) {
-        if (s > 0) CombineColumn<SetPixels, Rightward>(d.io, p.off, p.bp, y, n);
-        else CombineColumn<SetPixels, Leftward>(d.io, p.off, p.bp, y, n);
+        if (s > 0) CombineColumn<SetPixels, Rightward>(d.io, p, n);
+        else CombineColumn<SetPixels, Leftward>(d.io, p, n);
     } else {
-        if (s > 0) CombineColumn<InvertPixels, Rightward>(d.io, p.off, p.bp, y, n);
-        else CombineColumn<InvertPixels, Leftward>(d.io, p.off, p.bp, y, n);
+        if (s > 0) CombineColumn<InvertPixels, Rightward>(d.io, p, n);
+        else CombineColumn<InvertPixels, Leftward>(d.io, p, n);
     }
     d.bankShadow = rowBank(u16(y + n - 1));
 }

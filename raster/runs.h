@@ -15,7 +15,7 @@ struct RowBytes {
     u8 left, right;  // masks of the first and the last byte (one byte: left)
 };
 
-[[gnu::always_inline]] constexpr RowBytes rowBytes(u16 x1, u16 x2) {
+constexpr RowBytes rowBytes(u16 x1, u16 x2) {
     const u16 last = u16((x2 >> 3) - (x1 >> 3));
     const u8 left = LeftMask[x1 & 7], right = RightMask[x2 & 7];
     return {last, last ? left : u8(left & right), right};
@@ -24,9 +24,13 @@ struct RowBytes {
 // One row from window offset off: the end bytes under their masks (a mask
 // of FFh combines the whole byte, as the run would), then the bytes between
 // as one run. The ends go first: a read right after a block store that might
-// alias it would wait for the store.
-template <class Op>
+// alias it would wait for the store. Whole: both ends lie on byte
+// boundaries (r.left and r.right FFh), and the row is one run. Always
+// inline: out of line, the 16 x 16 rectangles off byte boundaries take a
+// quarter more instructions, their rows' values spilled around the call.
+template <class Op, bool Whole = false>
 [[gnu::always_inline]] inline void CombineRow(Platform& io, u16 off, const RowBytes& r) {
+    if (Whole) return Op::run(io, off, u16(r.lastByte + 1));
     Op::byte(io, off, r.left);
     if (r.lastByte == 0) return;
     Op::byte(io, u16(off + r.lastByte), r.right);
@@ -34,51 +38,46 @@ template <class Op>
 }
 
 // How a column walk's bit moves from one row to the next: not at all (a
-// vertical run), or a pixel right or left (a 45-degree line).
+// vertical run), or a pixel right or left (a 45-degree line); kTurn names
+// it for the image's kernel.
 struct Upright {
-    static void step(u16&, BitPort&) {}
+    static constexpr int kTurn = 0;
+    static void step(FramePos&) {}
 };
 struct Rightward {
-    static void step(u16& off, BitPort& bp) { steps::bitRight(off, bp); }
+    static constexpr int kTurn = 1;
+    static void step(FramePos& p) { bitRight(p); }
 };
 struct Leftward {
-    static void step(u16& off, BitPort& bp) { steps::bitLeft(off, bp); }
+    static constexpr int kTurn = 2;
+    static void step(FramePos& p) { bitLeft(p); }
 };
 
-// One pixel in each of n rows (n >= 1), from row y at window offset off
-// down, the bit in bp's high byte, moved by Slant each row; the bank of row
-// y already selected. The bank register is written where the bank changes,
-// as the row step writes it; a loop of four rows, entered at the row's place
-// among them, keeps the bank and the half of the window as code.
-template <class Op, class Slant = Upright>
-inline void CombineColumn(Platform& io, u16 off, BitPort bp, u16 y, u16 n) {
-    off = u16(off & 0x7FFF);  // the even row of the pair
-    switch (y & 3) {
-        for (;;) {
-        case 0:
-            Op::template bit<0>(io, off, bp);
-            if (--n == 0) return;
-            Slant::step(off, bp);
-            [[fallthrough]];
-        case 1:
-            Op::template bit<0x8000>(io, off, bp);
-            if (--n == 0) return;
-            Slant::step(off, bp);
-            io.portOut(kPortBank, kBank1);
-            [[fallthrough]];
-        case 2:
-            Op::template bit<0>(io, off, bp);
-            if (--n == 0) return;
-            Slant::step(off, bp);
-            [[fallthrough]];
-        case 3:
-            Op::template bit<0x8000>(io, off, bp);
-            if (--n == 0) return;
-            Slant::step(off, bp);
-            off = u16(off + kRowBytes);
-            io.portOut(kPortBank, kBank0);
-        }
+namespace reference {
+template <class Op, class Slant>
+void combineColumn(Platform& io, FramePos p, u16 n) {
+    for (;;) {
+        Op::bit(io, p.off, p.bp);
+        if (--n == 0) return;
+        Slant::step(p);
+        rowDown(io, p);
     }
+}
+}  // namespace reference
+
+// One pixel in each of n rows (n >= 1) from position p down, its bit moved
+// by Slant each row, the bank of p's row already selected; the bank
+// register follows the walk, written where the bank changes. The image runs
+// it as a kernel (GM_KERNEL_COLUMN): a walk of row steps pays the step's
+// branches on every row, which the kernel's loop of four rows makes code.
+template <class Op, class Slant = Upright>
+inline void CombineColumn(Platform& io, FramePos p, u16 n) {
+#ifdef GM_KERNEL_COLUMN
+    (void)io;
+    kernels::combineColumn<Op::kColumn, Slant::kTurn>(p.off, p.bp, n);
+#else
+    reference::combineColumn<Op, Slant>(io, p, n);
+#endif
 }
 
 }  // namespace gm

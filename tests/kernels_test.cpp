@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "raster/runs.h"
 #include "shapes/span_table.h"
 #include "text/bitmap.h"
 #include "tests/support/trace_text.h"
@@ -396,6 +397,9 @@ struct WidenProbe {
 struct InvertProbe {
     u16 off, count;
 };
+struct ColumnProbe {
+    u16 off, bp, n, which, turn;
+};
 
 class ProbeKernels {
 public:
@@ -578,6 +582,52 @@ TEST(Kernels, WidenPairIsItsReference) {
         ASSERT_EQ(probe.run("probe_widen", kern), "");
         EXPECT_TRUE(farBytes(probe.pc()) == farBytes(far)) << "case " << n << ": the far path";
         EXPECT_TRUE(farBytes(probe.pc()) == farBytes(plain)) << "case " << n << ": the plain path";
+    }
+}
+
+// The column (CombineColumn) from every place among the four rows of the
+// interleave, each bit, upright and turned either way across byte edges
+// and off the row's ends, set, inverted and cleared, one row to a whole
+// column and past the screen's last row: display memory and the bank
+// writes against the reference's row steps.
+TEST(Kernels, ColumnIsItsReference) {
+    ProbeKernels probe;
+    ASSERT_TRUE(probe.ready()) << "no probe of the kernels";
+    sim::Machine native;
+    const u16 lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 45, 696, 708};
+    for (int n = 0; n < 400; ++n) {
+        std::mt19937 rng(n);
+        const u16 which = u16(n % 3), turn = which == 2 ? 0 : u16(n / 3 % 3);
+        const u16 len = n < 132 ? lengths[n % 11] : u16(1 + rng() % 200);
+        const u16 y = n < 132 ? u16(n / 11 % 4 + (n & 64 ? 300 : 0)) : u16(rng() % (708 - len + 1));
+        const u16 x = n < 132 ? u16(n % 2 ? 7 : 8) : u16(rng() % 720);
+        if (y + len > 708) continue;
+        const u32 seed = rng();
+        std::mt19937 a(seed), b(seed);
+        prepare(native, a, {});
+        prepare(probe.pc(), b, {});
+        native.portOut(0x39A, gm::rowBank(y));
+        probe.pc().portOut(0x39A, gm::rowBank(y));
+        native.trace().clear();
+        probe.pc().trace().clear();
+        gm::Platform io;
+        io.pc = &native;
+        const gm::FramePos p = gm::framePos(x, y);
+        using namespace gm;
+        if (which == 2) reference::combineColumn<ClearPixels, Upright>(io, p, len);
+        else if (which == 0 && turn == 0) reference::combineColumn<SetPixels, Upright>(io, p, len);
+        else if (which == 0 && turn == 1) reference::combineColumn<SetPixels, Rightward>(io, p, len);
+        else if (which == 0) reference::combineColumn<SetPixels, Leftward>(io, p, len);
+        else if (turn == 0) reference::combineColumn<InvertPixels, Upright>(io, p, len);
+        else if (turn == 1) reference::combineColumn<InvertPixels, Rightward>(io, p, len);
+        else reference::combineColumn<InvertPixels, Leftward>(io, p, len);
+        ColumnProbe kern{p.off, p.bp, len, which, turn};
+        ASSERT_EQ(probe.run("probe_column", kern), "");
+        SCOPED_TRACE("case " + std::to_string(n) + ": " + std::to_string(len) + " rows from (" + std::to_string(x) +
+                     ", " + std::to_string(y) + "), combine " + std::to_string(which) + ", turn " +
+                     std::to_string(turn));
+        EXPECT_TRUE(display(probe.pc()) == display(native));
+        EXPECT_EQ(testing_support::traceLines(probe.pc().trace()), testing_support::traceLines(native.trace()));
     }
 }
 

@@ -39,6 +39,52 @@ inline void rowUp(u16& off, u16& bp) {
         : "+r"(off), "+q"(bp) : "i"(Quarter), "i"(GM_BANK_TOGGLE) : "cc");
 }
 
+// CombineColumn (raster/runs.h): one bit of each of n rows (n >= 1) from
+// window offset off down, the bit in bp's high byte combined by Op (or,
+// xor, or and with the bit's complement), turned by Turn each row (0 not
+// at all, 1 a pixel right, 2 a pixel left), the bank of the first row (bp's
+// low byte) selected. A loop of four rows entered at the first row's place
+// among them: BX holds the pair's even row, the odd one lies 8000h above,
+// and the bank register is written where the bank changes, with the values
+// of adapter/bank_register.h, so the halves and the banks are code.
+#define GM_KERNEL_COLUMN 1
+#define GM_COLUMN_LOOP(OP, TURN)                                                                          \
+    "movw $" GM_STR(GM_BANK_PORT) ", %%dx\n\tbtrw $15, %%bx\n\tjc 2f\n\t"                            \
+    "testb $" GM_STR(GM_BANK_TOGGLE) ", %%al\n\tjnz 12f\n\tjmp 10f\n"                                 \
+    "2:\n\ttestb $" GM_STR(GM_BANK_TOGGLE) ", %%al\n\tjnz 13f\n\tjmp 11f\n"                         \
+    "10:\n\t" OP " %%ah, %%fs:(%%bx)\n\tdecw %%cx\n\tjz 19f\n\t" TURN                              \
+    "11:\n\t" OP " %%ah, %%fs:0x8000(%%bx)\n\tdecw %%cx\n\tjz 19f\n\t" TURN                        \
+    "movb $" GM_STR(GM_BANK_1) ", %%al\n\toutb %%al, %%dx\n"                                           \
+    "12:\n\t" OP " %%ah, %%fs:(%%bx)\n\tdecw %%cx\n\tjz 19f\n\t" TURN                              \
+    "13:\n\t" OP " %%ah, %%fs:0x8000(%%bx)\n\tdecw %%cx\n\tjz 19f\n\t" TURN                        \
+    "addw $90, %%bx\n\tmovb $" GM_STR(GM_BANK_0) ", %%al\n\toutb %%al, %%dx\n\tjmp 10b\n"           \
+    "19:"
+#define GM_STR(x) GM_STR2(x)
+#define GM_STR2(x) #x
+template <char Op, int Turn>
+inline void combineColumn(u16 off, u16 bp, u16 n) {
+#define GM_COLUMN_TURNS(OP)                                                                                      \
+    if constexpr (Turn == 0)                                                                                     \
+        asm volatile(GM_COLUMN_LOOP(OP, "") : "+b"(off), "+a"(bp), "+c"(n) : : "dx", "cc", "memory");            \
+    else if constexpr (Turn == 1)                                                                                \
+        asm volatile(GM_COLUMN_LOOP(OP, "rorb $1, %%ah\n\tadcw $0, %%bx\n\t")                                 \
+                     : "+b"(off), "+a"(bp), "+c"(n) : : "dx", "cc", "memory");                                   \
+    else                                                                                                         \
+        asm volatile(GM_COLUMN_LOOP(OP, "rolb $1, %%ah\n\tsbbw $0, %%bx\n\t")                                 \
+                     : "+b"(off), "+a"(bp), "+c"(n) : : "dx", "cc", "memory");
+    if constexpr (Op == 'o') {
+        GM_COLUMN_TURNS("orb")
+    } else if constexpr (Op == 'x') {
+        GM_COLUMN_TURNS("xorb")
+    } else {
+        static_assert(Turn == 0, "a cleared column is upright");
+        bp ^= 0xFF00;
+        GM_COLUMN_TURNS("andb")
+    }
+#undef GM_COLUMN_TURNS
+}
+#undef GM_COLUMN_LOOP
+
 // The window's run inverted (the platform's fbRun<Combine::Xor>, a row's
 // run: at most 90 bytes, below FFFFh): fb_runs.S, a near call into its row
 // of NOTs whose entry point follows from the count alone, so a loop of

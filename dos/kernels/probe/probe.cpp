@@ -30,6 +30,13 @@ struct InvertProbe {
     u16 off, count;
 };
 
+// n pixels of a column from off down (bp: the bit and the first row's
+// bank), combined by which: 0 or, 1 xor, 2 and (upright only); the bit
+// turned by turn (0 none, 1 right, 2 left) each row.
+struct ColumnProbe {
+    u16 off, bp, n, which, turn;
+};
+
 extern "C" {
 
 [[gnu::used]] void probe_step(StepProbe* s) {
@@ -58,6 +65,19 @@ extern "C" {
 }
 
 [[gnu::used]] void probe_widen(WidenProbe* w) { kernels::widenPair(w->p, w->lo, w->hi); }
+
+[[gnu::used]] void probe_column(ColumnProbe* c) {
+    if (c->which == 2) return kernels::combineColumn<'a', 0>(c->off, c->bp, c->n);
+    if (c->which == 0) {
+        if (c->turn == 0) kernels::combineColumn<'o', 0>(c->off, c->bp, c->n);
+        else if (c->turn == 1) kernels::combineColumn<'o', 1>(c->off, c->bp, c->n);
+        else kernels::combineColumn<'o', 2>(c->off, c->bp, c->n);
+        return;
+    }
+    if (c->turn == 0) kernels::combineColumn<'x', 0>(c->off, c->bp, c->n);
+    else if (c->turn == 1) kernels::combineColumn<'x', 1>(c->off, c->bp, c->n);
+    else kernels::combineColumn<'x', 2>(c->off, c->bp, c->n);
+}
 
 [[gnu::used]] void probe_invert(InvertProbe* v) { Platform::fbRun<Combine::Xor>(v->off, v->count, 0xFF); }
 
