@@ -9,18 +9,30 @@ namespace gm {
 
 namespace {
 
-// Row r of the arrow shifted right by s columns over two bytes: byte k keeps
-// the pixels under keep[k] and sets those under set[k]. The mask takes 1 bits
-// in on both sides, so that every pixel outside the cell is kept. With s = 0
-// the first byte is the row as it stands and the second is not used.
-struct ArrowBytes {
-    u8 keep[2], set[2];
-};
-ArrowBytes shiftedRow(u8 r, u8 s) {
-    const u8 mask = ArrowMask[r], shape = ArrowShape[r];
-    const u8 outside = u8(0xFF >> s);  // the columns right of the cell in byte 2
-    return {{u8((mask >> s) | ~outside), u8((mask << (8 - s)) | outside)},
-            {u8(shape >> s), u8(shape << (8 - s))}};
+// The arrow's rows from position c down, each saved into a.saved and
+// drawn as (old AND mask) OR shape. Shifted right by s columns (s > 0) a
+// row covers two bytes: the row as a 16-bit word, its left byte high, moved
+// right by s, with 1 bits taken into the mask on both sides, so that every
+// pixel outside the cell is kept.
+template <bool Shifted>
+void arrowRows(Driver& d, ArrowSave& a, FramePos c, u8 s) {
+    for (u8 r = 0;;) {
+        const u8 mask = ArrowMask[r], shape = ArrowShape[r];
+        if (Shifted) {
+            const u16 keep = u16(~(u16(u8(~mask)) << 8 >> s)), set = u16(shape << 8 >> s);
+            const u8 left = d.io.fbRead(c.off), right = d.io.fbRead(u16(c.off + 1));
+            a.saved[2 * r] = left;
+            a.saved[2 * r + 1] = right;
+            d.io.fbByte<Combine::Store>(c.off, u8((left & (keep >> 8)) | (set >> 8)));
+            d.io.fbByte<Combine::Store, 1>(c.off, u8((right & keep) | set));
+        } else {
+            const u8 old = d.io.fbRead(c.off);
+            a.saved[r] = old;
+            d.io.fbByte<Combine::Store>(c.off, u8((old & mask) | shape));
+        }
+        if (++r == a.rows) return;
+        rowDown(d.io, c);
+    }
 }
 
 // The arrow at a world point, where it fits: left of or above the window,
@@ -48,23 +60,13 @@ void DrawArrow(Driver& d, u8 rows, u16 devX, u16 devY) {
     if (rows == 0 || rows > kArrowRows) return;
     ArrowSave& a = d.st.arrowSave;
     const u8 s = u8(devX & 7);
-    FramePos c = PixelByte(d, devX, devY);
+    const FramePos c = PixelByte(d, devX, devY);
     a.bank = c.bank();
     a.offset = c.off;
     a.bytesPerRow = s ? 2 : 1;
     a.rows = rows;
-    u8* saved = a.saved;
-    for (u8 r = 0;;) {
-        const ArrowBytes row = shiftedRow(r, s);
-        for (u8 k = 0; k < a.bytesPerRow; ++k) {
-            const u16 off = u16(c.off + k);
-            const u8 old = d.io.fbRead(off);
-            *saved++ = old;
-            d.io.fbByte<Combine::Store>(off, u8((old & row.keep[k]) | row.set[k]));
-        }
-        if (++r == rows) return;
-        rowDown(d.io, c);
-    }
+    if (s) arrowRows<true>(d, a, c, s);
+    else arrowRows<false>(d, a, c, s);
 }
 
 void RestoreArrow(Driver& d) {
@@ -74,8 +76,8 @@ void RestoreArrow(Driver& d) {
     FramePos c = bytePos(a.offset, a.bank);
     const u8* saved = a.saved;
     for (u8 r = 0;;) {
-        u16 off = c.off;
-        for (u8 k = a.bytesPerRow; k != 0; --k, ++off) d.io.fbByte<Combine::Store>(off, *saved++);
+        d.io.fbByte<Combine::Store>(c.off, *saved++);
+        if (a.bytesPerRow == 2) d.io.fbByte<Combine::Store, 1>(c.off, *saved++);
         if (++r == a.rows) return;
         rowDown(d.io, c);
     }
