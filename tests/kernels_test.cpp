@@ -374,6 +374,54 @@ TEST(Kernels, BitmapRowsAreTheirReference) {
     }
 }
 
+// The random and edge-case reorientations: the half turn's rows of one to
+// 40 bytes and some over 255, odd and even, at each shift, and the flip's,
+// source and result apart in one segment, at its ends too.
+TEST(Kernels, OrientRowsAreTheirReference) {
+    const auto symbols = imageSymbols();
+    if (!symbols.count("gm_half_turn")) GTEST_SKIP() << "the image was built without its kernels";
+    ImageKernels image;
+    ASSERT_TRUE(image.ready()) << "no DOS image";
+    for (int n = 0; n < 300; ++n) {
+        std::mt19937 rng(n);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const u16 pitch = u16(n < 40 ? n + 1 : n % 5 == 3 ? pick(256, 1000) : pick(1, 40)), rows = u16(pick(1, 30));
+        const u16 bytes = u16(pitch * rows);
+        // The source's first row and the result's, apart: at the segment's
+        // start, its end or anywhere between.
+        const u16 from = u16(n % 4 == 0 ? 0 : n % 4 == 1 ? 0x10000 - bytes : pick(0, 0x7FFF - bytes));
+        const u16 to = u16(n % 4 == 0 ? 0x10000 - bytes : n % 4 == 1 ? 0 : pick(0x8000, 0xFFFF - bytes));
+        std::vector<u8> memory(0x10000);
+        for (u8& b : memory) b = u8(rng());
+        sim::Machine native;
+        std::mt19937 a(n), b(n);
+        prepare(native, a, memory);
+        prepare(image.pc(), b, memory);
+        gm::Platform io;
+        io.pc = &native;
+        const gm::FarPtr last = {u16(from + (rows - 1) * pitch), kTableSeg};
+        const bool turn = n % 2 == 0;
+        SCOPED_TRACE("case " + std::to_string(n) + (turn ? ": half turn, " : ": flip, ") + std::to_string(rows) +
+                     " rows of " + std::to_string(pitch) + " from " + std::to_string(from) + " to " +
+                     std::to_string(to));
+        if (turn) {
+            const gm::HalfTurn t = {last, {u16(to + pitch - 1), kTableSeg}, rows, pitch, u8(pick(0, 7)), 0, 0};
+            gm::HalfTurn ref = t, kern = t;
+            gm::reference::halfTurn(io, ref);
+            ASSERT_EQ(image.run(symbols.at("gm_half_turn"), kern), "");
+            EXPECT_EQ(std::memcmp(&kern, &ref, sizeof ref), 0) << "the record on return";
+        } else {
+            const gm::FlipRows f = {last, {to, kTableSeg}, rows, pitch};
+            gm::FlipRows ref = f, kern = f;
+            gm::reference::flipRows(io, ref);
+            ASSERT_EQ(image.run(symbols.at("gm_flip_rows"), kern), "");
+            EXPECT_EQ(std::memcmp(&kern, &ref, sizeof ref), 0) << "the record on return";
+        }
+        EXPECT_TRUE(farBytes(image.pc()) == farBytes(native)) << "the kernel against the reference";
+        EXPECT_TRUE(display(image.pc()) == display(native)) << "nothing drawn";
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -75,6 +75,65 @@ inline void bitmapRows(Platform& io, BitmapRows& r) {
 #endif
 }
 
+// Each byte with its eight bits in the other order.
+struct ByteTable {
+    u8 bytes[256];
+};
+constexpr ByteTable makeByteReversed() {
+    ByteTable t{};
+    for (u16 b = 0; b < 256; ++b)
+        for (u8 i = 0; i < 8; ++i)
+            if (b & (1 << i)) t.bytes[b] = u8(t.bytes[b] | 0x80 >> i);
+    return t;
+}
+inline constexpr ByteTable ByteReversed = makeByteReversed();
+
+// What halfTurn builds: rows rows (at least one) of pitch bytes, each the
+// source row it reads, from src on, read from its end: result byte j the
+// eight source pixels from pixel 8 pitch - 1 - shift - 8 j leftwards (0
+// left of the row's first), written from out (the result row's last byte)
+// down. From one row to the next, src moves pitch bytes back (up the
+// source) and out pitch bytes on. Source and result lie apart, neither
+// passing offset FFFFh. left counts a row's bytes. On return rows and left
+// are 0; the rest is as given.
+struct HalfTurn {
+    FarPtr src, out;
+    u16 rows, pitch;
+    u8 shift, unused;
+    u16 left;
+};
+
+// What flipRows copies: rows rows (at least one) of pitch bytes from src
+// (the source's last row) up to dst (the copy's first row) down; the two
+// lie apart, neither passing offset FFFFh. On return rows is 0; the rest is
+// as given.
+struct FlipRows {
+    FarPtr src, dst;
+    u16 rows, pitch;
+};
+
+namespace reference {
+void halfTurn(Platform& io, HalfTurn& t);
+void flipRows(Platform& io, FlipRows& f);
+}  // namespace reference
+
+inline void halfTurn(Platform& io, HalfTurn& t) {
+#ifdef GM_KERNEL_ORIENT_ROWS
+    (void)io;
+    kernels::halfTurn(t, ByteReversed.bytes);
+#else
+    reference::halfTurn(io, t);
+#endif
+}
+inline void flipRows(Platform& io, FlipRows& f) {
+#ifdef GM_KERNEL_ORIENT_ROWS
+    (void)io;
+    kernels::flipRows(f);
+#else
+    reference::flipRows(io, f);
+#endif
+}
+
 // Eight bytes of far memory, step bytes apart from p on (offsets wrap
 // within the segment): read into hi and lo, the first at the top of hi, p
 // moved on past them (gather8); or written from them in the same order

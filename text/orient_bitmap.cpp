@@ -113,40 +113,26 @@ void quarterTurn(Driver& d, FarPtr source, i16 srcMaxX, i16 srcMaxY, bool clockw
     }
 }
 
-// The eight bits of a byte in the other order.
-constexpr u8 kNibbleReversed[16] = {0x0, 0x8, 0x4, 0xC, 0x2, 0xA, 0x6, 0xE, 0x1, 0x9, 0x5, 0xD, 0x3, 0xB, 0x7, 0xF};
-u8 reversed(u8 b) { return u8(kNibbleReversed[b & 15] << 4 | kNibbleReversed[b >> 4]); }
+}  // namespace
 
-// A half turn, a byte at a time: result row Y is source row srcMaxY - Y
-// read from its right end, each result byte the eight source pixels from
-// srcMaxX - 8j leftwards, which the last two source bytes hold (the newer
-// in acc's high byte) at a shift fixed for the bitmap. Pixels left of the
-// source's first are 0.
-void halfTurn(Driver& d, FarPtr source, i16 srcMaxX, i16 srcMaxY) {
-    const u16 height = u16(srcMaxY + 1), pitch = rowBytes(srcMaxX);
-    const u8 shift = u8(7 - (srcMaxX & 7));
-    FarPtr out = d.st.workBuf;
-    // The source read backwards from its last byte, row after row.
-    FarPtr in = at(source, u16(height * pitch));
-    for (u16 y = height; y != 0; --y) {
-        in.off = u16(in.off - 1);
-        u16 acc = u16(d.io.farRead8(in) << 8);
-        // The row's bytes from its last, the one before it (none left of
-        // the first) coming in above; the loop leaves at the last byte.
-        for (u16 k = pitch;; out.off = u16(out.off + 1)) {
-            acc >>= 8;
-            if (--k != 0) {
-                in.off = u16(in.off - 1);
-                acc = u16(acc | d.io.farRead8(in) << 8);
-            }
-            d.io.farWrite8(out, reversed(u8(acc >> shift)));
-            if (k == 0) break;
+void reference::halfTurn(Platform& io, HalfTurn& t) {
+    FarPtr src = t.src, out = t.out;
+    for (; t.rows != 0; --t.rows) {
+        u16 acc = 0;
+        for (t.left = t.pitch; t.left != 0; --t.left, src.off = u16(src.off + 1), out.off = u16(out.off - 1)) {
+            acc = u16(acc << 8 | io.farRead8(src));
+            io.farWrite8(out, ByteReversed.bytes[u8(acc >> t.shift)]);
         }
-        out.off = u16(out.off + 1);
+        src.off = u16(src.off - 2 * t.pitch);
+        out.off = u16(out.off + 2 * t.pitch);
     }
 }
 
-}  // namespace
+void reference::flipRows(Platform& io, FlipRows& f) {
+    FarPtr src = f.src, dst = f.dst;
+    for (; f.rows != 0; --f.rows, src.off = u16(src.off - f.pitch), dst.off = u16(dst.off + f.pitch))
+        io.farCopy(dst, src, f.pitch);
+}
 
 BitmapSource orientedBitmap(const Driver& d, u8 orient) {
     if ((orient & 4) && turnOf(orient) == 0) return {d.st.workBufHalf, kHalfBytes};
@@ -172,11 +158,14 @@ void OrientBitmap(Driver& d, FarPtr bits, i16 srcMaxX, i16 srcMaxY, u8 orient) {
     if (orient & 4) {
         // The source mirrored top to bottom, into the second half.
         const FarPtr flipped = d.st.workBufHalf;
-        for (u16 r = 0; r < height; ++r) {
-            const FarPtr to = at(flipped, u16(r * pitch)), row = at(bits, u16((height - 1 - r) * pitch));
-            if (apart) d.io.farCopy(to, row, pitch);
-            else
+        if (apart) {
+            FlipRows f = {at(bits, u16((height - 1) * pitch)), flipped, height, pitch};
+            flipRows(d.io, f);
+        } else {
+            for (u16 r = 0; r < height; ++r) {
+                const FarPtr to = at(flipped, u16(r * pitch)), row = at(bits, u16((height - 1 - r) * pitch));
                 for (u16 j = 0; j < pitch; ++j) d.io.farWrite8(at(to, j), d.io.farRead8(at(row, j)));
+            }
         }
         source = flipped;
     }
@@ -191,8 +180,12 @@ void OrientBitmap(Driver& d, FarPtr bits, i16 srcMaxX, i16 srcMaxY, u8 orient) {
     // covers past it is cleared first.
     const u16 built = u16((turn == 2 ? height : width) * (turn == 2 ? pitch : rowBytes(srcMaxY)));
     d.io.farFillWords(at(d.st.workBuf, u16(built & ~1u)), u16(clearWords - built / 2), 0);
-    if (turn == 2) halfTurn(d, source, srcMaxX, srcMaxY);
-    else quarterTurn(d, source, srcMaxX, srcMaxY, turn == 3);
+    if (turn == 2) {
+        // Result row Y is source row srcMaxY - Y read from its right end.
+        HalfTurn t = {at(source, u16(srcMaxY * pitch)), at(d.st.workBuf, u16(pitch - 1)), height, pitch,
+                      u8(7 - (srcMaxX & 7)), 0, 0};
+        halfTurn(d.io, t);
+    } else quarterTurn(d, source, srcMaxX, srcMaxY, turn == 3);
 }
 
 }  // namespace gm

@@ -15,6 +15,8 @@ namespace gm {
 
 struct SpanRows;
 struct BitmapRows;
+struct HalfTurn;
+struct FlipRows;
 struct WidenRuns;
 struct WidenPoints;
 
@@ -155,6 +157,20 @@ inline void widenPoints(WidenPoints& w) {
 inline void bitmapRows(BitmapRows& r) {
     BitmapRows* p = &r;
     asm volatile("calll gm_bitmap_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+
+// halfTurn and flipRows (text/bitmap.h): orient_rows.S, the source in GS
+// and the result in ES; the half turn looks each byte up in table (the
+// bytes reversed, gm::ByteReversed, which the kernel names itself: the
+// operand keeps the table in the image).
+#define GM_KERNEL_ORIENT_ROWS 1
+inline void halfTurn(HalfTurn& t, const u8* table) {
+    HalfTurn* p = &t;
+    asm volatile("calll gm_half_turn" : "+S"(p) : "X"(table) : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+inline void flipRows(FlipRows& f) {
+    FlipRows* p = &f;
+    asm volatile("calll gm_flip_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
 }
 
 }  // namespace kernels

@@ -51,6 +51,23 @@ GM_AT(BitmapRows, count, BITMAP_ROWS_COUNT);
 GM_AT(BitmapRows, bank, BITMAP_ROWS_BANK);
 GM_AT(BitmapRows, shift, BITMAP_ROWS_SHIFT);
 GM_AT(BitmapRows, flags, BITMAP_ROWS_FLAGS);
+GM_AT(HalfTurn, src.off, HALF_TURN_SRC);
+GM_AT(HalfTurn, src.seg, HALF_TURN_SRC_SEG);
+GM_AT(HalfTurn, out.off, HALF_TURN_OUT);
+GM_AT(HalfTurn, out.seg, HALF_TURN_OUT_SEG);
+GM_AT(HalfTurn, rows, HALF_TURN_ROWS);
+GM_AT(HalfTurn, pitch, HALF_TURN_PITCH);
+GM_AT(HalfTurn, shift, HALF_TURN_SHIFT);
+GM_AT(HalfTurn, left, HALF_TURN_LEFT);
+GM_AT(FlipRows, src.off, FLIP_ROWS_SRC);
+GM_AT(FlipRows, src.seg, FLIP_ROWS_SRC_SEG);
+GM_AT(FlipRows, dst.off, FLIP_ROWS_DST);
+GM_AT(FlipRows, dst.seg, FLIP_ROWS_DST_SEG);
+GM_AT(FlipRows, rows, FLIP_ROWS_ROWS);
+GM_AT(FlipRows, pitch, FLIP_ROWS_PITCH);
+static_assert(FLIP_ROWS_SRC == HALF_TURN_SRC && FLIP_ROWS_SRC_SEG == HALF_TURN_SRC_SEG &&
+                  FLIP_ROWS_DST == HALF_TURN_OUT && FLIP_ROWS_DST_SEG == HALF_TURN_OUT_SEG,
+              "orient_rows.S enters both kernels alike");
 static_assert(BitmapRows::kInvert == BITMAP_ROWS_INVERT && BitmapRows::kEachRow == BITMAP_ROWS_EACH_ROW &&
                   BitmapRows::kBlocks == BITMAP_ROWS_BLOCKS && BitmapRows::kLead == BITMAP_ROWS_LEAD &&
                   BitmapRows::kTail == BITMAP_ROWS_TAIL,

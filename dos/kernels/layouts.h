@@ -51,3 +51,19 @@
 #define BITMAP_ROWS_BLOCKS 4
 #define BITMAP_ROWS_LEAD 8
 #define BITMAP_ROWS_TAIL 16
+
+// gm::HalfTurn and gm::FlipRows (text/bitmap.h), read by orient_rows.S.
+#define HALF_TURN_SRC 0
+#define HALF_TURN_SRC_SEG 2
+#define HALF_TURN_OUT 4
+#define HALF_TURN_OUT_SEG 6
+#define HALF_TURN_ROWS 8
+#define HALF_TURN_PITCH 10
+#define HALF_TURN_SHIFT 12
+#define HALF_TURN_LEFT 14
+#define FLIP_ROWS_SRC 0
+#define FLIP_ROWS_SRC_SEG 2
+#define FLIP_ROWS_DST 4
+#define FLIP_ROWS_DST_SEG 6
+#define FLIP_ROWS_ROWS 8
+#define FLIP_ROWS_PITCH 10
