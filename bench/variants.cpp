@@ -300,9 +300,13 @@ void strokeText(std::vector<Variant>& out) {
 
 // Bitmaps: the drawing loop per byte, aligned or shifted over two bytes, and
 // the reorientation before it: none, a copy of the rows in reverse order, a
-// byte reversed through a table, or an 8 x 8 block transposed.
+// byte reversed through a table, or an 8 x 8 block transposed. The
+// WorkBuffer holds the whole reoriented bitmap however much of it is drawn,
+// and for the codes 4 to 7 the flipped copy as well, so the reorientation
+// counts every pixel of the source, once a call.
 void bitmaps(std::vector<Variant>& out) {
-    const double reorient[8] = {0, 0.75, 0.375, 0.75, 0.375, 0.75, 0.1, 0.75};
+    const double reorient[8] = {0, 0.75, 0.375, 0.75, 0.375 + 0.1, 0.75 + 0.1, 0.1, 0.75 + 0.1};
+    constexpr double kSourcePixels = 64 * 64;
     struct At {
         const char* name;
         int x, y, bytes, rows;  // the bytes of a row and the rows on the screen
@@ -318,7 +322,8 @@ void bitmaps(std::vector<Variant>& out) {
             out.push_back(
                 {"PutBitmap", text("PutBitmap 64 x 64 at %d %d, orientation %u (%s)", a.x, a.y, orient, a.name),
                  "pixel", Units::Fixed, double(a.bytes * 8 * a.rows), double(a.rows),
-                 Estimate{setUp(p, 60), 4, (aligned ? 0.375 : 0.75) + reorient[orient]}, [=](Host& h) -> Call {
+                 Estimate{setUp(p, 60) + reorient[orient] * kSourcePixels, 4, aligned ? 0.375 : 0.75},
+                 [=](Host& h) -> Call {
                      std::vector<u8> bits(8 * 64);
                      for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = u8(i * 37 + (i >> 3) * 11);
                      const host::Far at = h.putBytes(bits);
