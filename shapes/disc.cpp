@@ -1,8 +1,9 @@
-// The direct disc's raster: CircleFill's rows in CircleFill's order, each
-// as the row routine draws it (the bank register written once a row, a row
-// of one pixel as the device pixel), with the write mode taken once, each
-// pair's bytes worked out once for its two rows, and the four rows the walk
-// moves along (y + a, y - a, y + b, y - b) stepped rather than computed.
+// The direct rasters of ovals. The disc: CircleFill's rows in CircleFill's
+// order, each as the row routine draws it (the bank register written once a
+// row, a row of one pixel as the device pixel), with the write mode taken
+// once, each pair's bytes worked out once for its two rows, and the four
+// rows the walk moves along (y + a, y - a, y + b, y - b) stepped rather than
+// computed. The outline: its eight points a step, each stepped likewise.
 #include "adapter/frame_buffer.h"
 #include "raster/runs.h"
 #include "shapes/oval.h"
@@ -38,16 +39,15 @@ template <class Op>
 
 }  // namespace
 
-// The midpoint walk of CircleFill: each step draws the pair at a (rows
+// The rows of CircleFill's walk: each point draws the pair at a (rows
 // y + a, then y - a, b wide) and, when b falls, the pair at b after it (rows
 // y + b, then y - b, a wide). The four rows are stepped a row at a time as a
 // and b move, and the bytes of the rows y +- a are worked out again only
 // where b falls. One walk for both write modes: the pair routine of the mode
 // is taken once.
-[[gnu::noinline]] void DirectDiscFill(Driver& d, const DirectDisc& disc, i16 x, i16 y, i16 r) {
+[[gnu::noinline]] void DirectDiscFill(Driver& d, const DirectOval& disc, i16 x, i16 y, i16 r) {
     void (*const rows)(Platform&, const FramePos*, const PairBytes&) =
         d.mode.clear ? pairRows<SetPixels> : pairRows<InvertPixels>;
-    Midpoint m(r);
     // y + a, y - a, y + b, y - b
     FramePos at[4];
     setRow(at[0], disc.y);
@@ -56,22 +56,20 @@ template <class Op>
     setRow(at[3], u16(disc.y - r));
     PairBytes wide, narrow;  // the rows y +- a, b wide; the rows y +- b, a wide
     setBytes(wide, disc.x, r);
-    for (;;) {
-        rows(d.io, &at[0], wide);
-        if (m.a == m.b) break;
-        if (!m.along()) {
+    const Midpoint m = MidpointWalk(
+        r,
+        [&](const Midpoint&) {
+            rows(d.io, &at[0], wide);
+            rowDown(at[0]);
+            rowUp(at[1]);
+        },
+        [&](const Midpoint& m) {
             setBytes(narrow, disc.x, m.a);
             rows(d.io, &at[2], narrow);
-            m.down();
             rowUp(at[2]);
             rowDown(at[3]);
-            setBytes(wide, disc.x, m.b);
-        }
-        m.a = i16(m.a + 1);
-        rowDown(at[0]);
-        rowUp(at[1]);
-        if (m.a > m.b) break;
-    }
+            setBytes(wide, disc.x, i16(m.b - 1));
+        });
     // The last pair, (p, q) = (b, a) as the walk leaves them: the pair at a
     // where it ended at a == b; where it went past b (only after a step in
     // which b fell, from a one short of b) the pair at b of that step, whose
@@ -80,6 +78,49 @@ template <class Op>
     d.st.curX = i16(x + m.b);
     d.st.curY = i16(y - m.a);
     d.bankShadow = rowBank(u16(disc.y - m.a));
+}
+
+namespace {
+
+// A step in a moves each point a pixel or a row, a fall of b the other way.
+template <class Op>
+void outlineWalk(Platform& io, OutlineWalk& w) {
+    FramePos* p = w.p;
+    MidpointWalk(
+        w.r,
+        [&](const Midpoint&) {
+            for (u8 k = 0; k < 8; ++k) {
+                io.portOut(kPortBank, p[k].bank());
+                Op::bit(io, p[k].off, p[k].bp);
+            }
+            w.bank = p[7].bank();
+            bitRight(p[0]), rowDown(p[1]), rowUp(p[2]), rowUp(p[3]);
+            rowDown(p[4]), bitRight(p[5]), bitLeft(p[6]), bitLeft(p[7]);
+        },
+        [&](const Midpoint&) {
+            rowUp(p[0]), bitLeft(p[1]), bitLeft(p[2]), bitRight(p[3]);
+            bitRight(p[4]), rowDown(p[5]), rowDown(p[6]), rowUp(p[7]);
+        });
+}
+
+}  // namespace
+
+void reference::outlinePoints(Platform& io, OutlineWalk& w) {
+    if (w.invert) outlineWalk<InvertPixels>(io, w);
+    else outlineWalk<SetPixels>(io, w);
+}
+
+void DirectOutline(Driver& d, const DirectOval& oval, const OvalShape& o) {
+    const u16 r = u16(o.r);
+    const u16 sx = o.kind == OvalKind::Wide ? u16(o.D) : 0, sy = o.kind == OvalKind::Tall ? u16(o.D) : 0;
+    const u16 x = oval.x, y = oval.y;
+    OutlineWalk w{{framePos(u16(x + sx), u16(y + r + sy)), framePos(u16(x + r + sx), u16(y + sy)),
+                   framePos(u16(x + r + sx), u16(y - sy)), framePos(u16(x - r - sx), u16(y - sy)),
+                   framePos(u16(x - r - sx), u16(y + sy)), framePos(u16(x + sx), u16(y - r - sy)),
+                   framePos(u16(x - sx), u16(y - r - sy)), framePos(u16(x - sx), u16(y + r + sy))},
+                  o.r, u8(!d.mode.clear), 0};
+    outlinePoints(d.io, w);
+    d.bankShadow = w.bank;
 }
 
 }  // namespace gm

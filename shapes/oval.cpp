@@ -35,12 +35,13 @@ bool OvalSetup(Driver& d, i16 x, i16 y, i16 rx, i16 ry, OvalShape& o) {
 // Whether v - r ... v + r lies within lo ... hi.
 static bool within(i32 v, i32 r, i32 lo, i32 hi) { return v - r >= lo && v + r <= hi; }
 
-DirectDisc DirectDiscOf(const Driver& d, i16 x, i16 y, i16 r) {
+DirectOval DirectOvalOf(const Driver& d, i16 x, i16 y, i16 rx, i16 ry) {
     const auto& s = d.st;
     // The mapping at scale 1: the offset into the window plus the origin.
     const u16 dx = u16(x - s.winXMin + s.orgX), dy = u16(y - s.winYMin + s.orgY);
-    const bool on = s.scale == 1 && r > 0 && within(x, r, s.winXMin, s.winXMax) && within(y, r, s.winYMin, s.winYMax) &&
-                    within(i16(dx), r, 0, devMaxX) && within(i16(dy), r, 0, devMaxY);
+    const bool on = s.scale == 1 && rx > 0 && ry > 0 && within(x, rx, s.winXMin, s.winXMax) &&
+                    within(y, ry, s.winYMin, s.winYMax) && within(i16(dx), rx, 0, devMaxX) &&
+                    within(i16(dy), ry, 0, devMaxY);
     return {on, dx, dy};
 }
 

@@ -3,6 +3,7 @@
 // side of the centre along the long axis, joined by straight sides.
 #pragma once
 
+#include "adapter/frame_buffer.h"
 #include "core/state.h"
 
 namespace gm {
@@ -27,41 +28,81 @@ struct OvalShape {
 // nothing is drawn.
 bool OvalSetup(Driver& d, i16 x, i16 y, i16 rx, i16 ry, OvalShape& o);
 
-// The midpoint walk of the first octant: (a, b) from (0, r).
+// The midpoint walk of the first octant: (a, b) from (0, r), e the error
+// term and incE, incSE its steps.
 struct Midpoint {
     i16 a, b, e, incE, incSE;
-
-    explicit Midpoint(i16 r) : a(0), b(r), e(i16(1 - r)), incE(1), incSE(i16(1 - 2 * r)) {}
-
-    // Raises incE; true, with e moved on, for a step in a only. False when
-    // b must fall: finish that step with down().
-    bool along() {
-        incE = i16(incE + 2);
-        if (e >= 0) return false;
-        incSE = i16(incSE + 2);
-        e = i16(e + incE);
-        return true;
-    }
-    void down() {
-        incSE = i16(incSE + 4);
-        e = i16(e + incSE);
-        b = i16(b - 1);
-    }
 };
 
-// A filled circle whose every row maps to the screen unchanged (scale 1,
-// the whole disc inside the window and on the screen, a positive radius):
-// its centre on the device. Its rows then skip the world path, with the
-// pixels, the position and the port writes that Line gives them.
-struct DirectDisc {
+// The one walk of every outline, filled circle and disc: point(m) at each
+// point of the octant until a passes b, the point a == b the last; where b
+// falls in the step after a point, fall(m) with the point's a and b first.
+// A radius read as negative takes one step, in which b falls. Returns the
+// walk as it stopped.
+template <class Point, class Fall>
+Midpoint MidpointWalk(i16 r, Point point, Fall fall) {
+    Midpoint m{0, r, i16(1 - r), 1, i16(1 - 2 * r)};
+    for (;;) {
+        point(m);
+        if (m.a == m.b) return m;
+        m.incE = i16(m.incE + 2);
+        if (m.e >= 0) {
+            fall(m);
+            m.incSE = i16(m.incSE + 4);
+            m.e = i16(m.e + m.incSE);
+            m.b = i16(m.b - 1);
+        } else {
+            m.incSE = i16(m.incSE + 2);
+            m.e = i16(m.e + m.incE);
+        }
+        m.a = i16(m.a + 1);
+        if (m.a > m.b) return m;
+    }
+}
+
+// An oval whose every point maps to the screen unchanged (scale 1, the
+// whole figure inside the window and on the screen, positive radii): its
+// centre on the device. Its points and rows then skip the world path, with
+// the pixels, the position and the port writes that PlotRel and Line give
+// them.
+struct DirectOval {
     bool on;
     u16 x, y;
 };
-DirectDisc DirectDiscOf(const Driver& d, i16 x, i16 y, i16 r);
+DirectOval DirectOvalOf(const Driver& d, i16 x, i16 y, i16 rx, i16 ry);
 
-// The direct disc around (x, y) of radius r (shapes/disc.cpp): the rows
-// CircleFill draws, in its order, as Line draws them there.
-void DirectDiscFill(Driver& d, const DirectDisc& disc, i16 x, i16 y, i16 r);
+// The points of a direct outline's walk of radius r (at least 1), in
+// OvalOutline's order: (x + a, y + b), (x + b, y + a), (x + b, y - a),
+// (x - b, y - a), (x - b, y + a), (x + a, y - b), (x - a, y - b),
+// (x - a, y + b), each stretched away from the centre along the long axis,
+// p[k] point k's position at a = 0. Each point has the bank register written
+// for its row, then its bit set (or, where invert, inverted); bank is left
+// the bank of the last point drawn, p changed.
+struct OutlineWalk {
+    FramePos p[8];
+    i16 r;
+    u8 invert;
+    u8 bank;
+};
+
+namespace reference {
+void outlinePoints(Platform& io, OutlineWalk& w);
+}
+
+inline void outlinePoints(Platform& io, OutlineWalk& w) {
+#ifdef GM_KERNEL_OUTLINE_POINTS
+    (void)io;
+    kernels::outlinePoints(w);
+#else
+    reference::outlinePoints(io, w);
+#endif
+}
+
+// The direct rasters (shapes/disc.cpp): the filled circle of radius r, its
+// rows in CircleFill's order as Line draws them there; the outline's points
+// in OvalOutline's order as PlotRel draws them.
+void DirectDiscFill(Driver& d, const DirectOval& disc, i16 x, i16 y, i16 r);
+void DirectOutline(Driver& d, const DirectOval& oval, const OvalShape& o);
 
 // The drawing steps, written once for any pen (shapes/pen.h).
 
@@ -79,10 +120,12 @@ void OvalOutline(Driver& d, Pen& pen, i16 x, i16 y, const OvalShape& o) {
     }
     d.st.curX = x;
     d.st.curY = y;
+    const DirectOval direct = pen.directOval(x, y, o.kind == OvalKind::Tall ? r : i16(r + D),
+                                             o.kind == OvalKind::Wide ? r : i16(r + D));
+    if (direct.on) return DirectOutline(d, direct, o);
     const i16 sx = o.kind == OvalKind::Wide ? D : i16(0);
     const i16 sy = o.kind == OvalKind::Tall ? D : i16(0);
-    Midpoint m(r);
-    auto eight = [&] {
+    auto eight = [&](const Midpoint& m) {
         const i16 pa = i16(m.a + sx), pb = i16(m.b + sx), na = i16(-m.a - sx), nb = i16(-m.b - sx);
         const i16 ya = i16(m.a + sy), yb = i16(m.b + sy), ma = i16(-m.a - sy), mb = i16(-m.b - sy);
         pen.plotRel(pa, yb);
@@ -94,22 +137,14 @@ void OvalOutline(Driver& d, Pen& pen, i16 x, i16 y, const OvalShape& o) {
         pen.plotRel(na, mb);
         pen.plotRel(na, yb);
     };
-    // The points of a == b drawn once, as the last; a radius read as
-    // negative draws its first points alone, as a walk that stops at once.
-    for (;;) {
-        eight();
-        if (m.a >= m.b) break;
-        if (!m.along()) m.down();
-        m.a = i16(m.a + 1);
-        if (m.a > m.b) break;
-    }
+    MidpointWalk(r, eight, [](const Midpoint&) {});
 }
 
 // The filled circle: runs of rows in pairs above and below the centre, in
 // world units of the scale so that the disc keeps its device size.
 template <class Pen>
 void CircleFill(Driver& d, Pen& pen, i16 x, i16 y, i16 r) {
-    const DirectDisc disc = pen.directDisc(x, y, r);
+    const DirectOval disc = pen.directOval(x, y, r, r);
     if (disc.on) return DirectDiscFill(d, disc, x, y, r);
     const u16 s = d.st.scale;
     auto pair = [&](i16 p, i16 q) {
@@ -120,26 +155,10 @@ void CircleFill(Driver& d, Pen& pen, i16 x, i16 y, i16 r) {
         pen.line(i16(x - p), i16(y + q), i16(x + p), i16(y + q));
         pen.line(i16(x - p), i16(y - q), i16(x + p), i16(y - q));
     };
-    Midpoint m(r);
-    // One pair a pass, from one place: the pair at a (rows y +- a, b wide),
-    // and where b falls the pair at b after it (rows y +- b, a wide); the
-    // pair at a == b once, as the last. A radius read as negative takes one
-    // step.
-    bool atA = true;
-    for (;;) {
-        pair(atA ? m.b : m.a, atA ? m.a : m.b);
-        if (!atA) {
-            m.down();
-            atA = true;
-        } else if (m.a == m.b) {
-            break;
-        } else if (!m.along()) {
-            atA = false;
-            continue;
-        }
-        m.a = i16(m.a + 1);
-        if (m.a > m.b) break;
-    }
+    // The pair at a (rows y +- a, b wide), and where b falls the pair at b
+    // after it (rows y +- b, a wide).
+    MidpointWalk(
+        r, [&](const Midpoint& m) { pair(m.b, m.a); }, [&](const Midpoint& m) { pair(m.a, m.b); });
 }
 
 template <class Pen>

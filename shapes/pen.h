@@ -11,7 +11,7 @@
 //                                           (shapes/span_table.h)
 //   wideLine(x1, y1, x2, y2, width, style)  WideLine
 //   filledCircle(x, y, r)                   Oval(x, y, r, r, 1)
-//   directDisc(x, y, r)                     where a filled circle's rows may
+//   directOval(x, y, rx, ry)                where an oval's points and rows may
 //                                           skip the world path (shapes/oval.h)
 #pragma once
 
@@ -36,7 +36,7 @@ struct DriverPen {
     void deviceRows(const SpanTable& t, const DeviceRows& r) { FillDeviceRows(d, t, r); }
     void wideLine(i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u8 style) { WideLine(d, x1, y1, x2, y2, width, style); }
     void filledCircle(i16 x, i16 y, i16 r) { FilledCircle(d, x, y, r); }
-    DirectDisc directDisc(i16 x, i16 y, i16 r) { return DirectDiscOf(d, x, y, r); }
+    DirectOval directOval(i16 x, i16 y, i16 rx, i16 ry) { return DirectOvalOf(d, x, y, rx, ry); }
 };
 
 }  // namespace gm

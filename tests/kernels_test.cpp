@@ -15,6 +15,7 @@
 
 #include "host/host.h"
 #include "raster/runs.h"
+#include "shapes/oval.h"
 #include "shapes/span_table.h"
 #include "text/bitmap.h"
 #include "tests/support/trace_text.h"
@@ -419,6 +420,41 @@ TEST(Kernels, OrientRowsAreTheirReference) {
         }
         EXPECT_TRUE(farBytes(image.pc()) == farBytes(native)) << "the kernel against the reference";
         EXPECT_TRUE(display(image.pc()) == display(native)) << "nothing drawn";
+    }
+}
+
+// The random and edge-case outline walks: radii from 1 up (small ones,
+// where the last point is a == b or a one past b, and large ones), the
+// eight points anywhere in the window, each on either bank and at any bit,
+// as the outline places them and at random; both write modes.
+TEST(Kernels, OutlinePointsIsItsReference) {
+    const auto symbols = imageSymbols();
+    if (!symbols.count("gm_outline_points")) GTEST_SKIP() << "the image was built without its kernels";
+    ImageKernels image;
+    ASSERT_TRUE(image.ready()) << "no DOS image";
+    for (int n = 0; n < 200; ++n) {
+        std::mt19937 rng(2000 + n);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        gm::OutlineWalk w{};
+        w.r = gm::i16(n < 40 ? n / 2 + 1 : pick(1, 400));
+        w.invert = u8(n % 2);
+        const u16 x = u16(pick(0, 719)), y = u16(pick(0, 695));
+        for (auto& p : w.p) p = n % 3 ? gm::framePos(u16(x + pick(-4, 4)), u16(y + pick(-4, 4)))
+                                      : gm::FramePos{u16(pick(0, 0xFFFF)), u16(0x100 << pick(0, 7) | gm::rowBank(u16(pick(0, 3))))};
+        const u32 seed = rng();
+        sim::Machine native;
+        std::mt19937 a(seed), b(seed);
+        prepare(native, a, {});
+        prepare(image.pc(), b, {});
+        gm::OutlineWalk ref = w, kern = w;
+        gm::Platform io;
+        io.pc = &native;
+        gm::reference::outlinePoints(io, ref);
+        ASSERT_EQ(image.run(symbols.at("gm_outline_points"), kern), "") << "case " << n;
+        SCOPED_TRACE("case " + std::to_string(n) + ": radius " + std::to_string(w.r) + (w.invert ? ", XOR" : ", OR"));
+        EXPECT_TRUE(display(image.pc()) == display(native)) << "the kernel against the reference";
+        EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
+        EXPECT_EQ(kern.bank, ref.bank) << "the bank of the last point drawn";
     }
 }
 

@@ -203,7 +203,7 @@ struct RowPen {
     void line(i16 x1, i16 y1, i16 x2, i16 y2) { lines.push_back({x1, y1, x2, y2}); }
     void plotRel(i16, i16) {}
     void wideLine(i16, i16, i16, i16, i16, gm::u8) {}
-    gm::DirectDisc directDisc(i16, i16, i16) { return {}; }
+    gm::DirectOval directOval(i16, i16, i16, i16) { return {}; }
 };
 
 struct CircleCase {
@@ -249,7 +249,7 @@ std::vector<std::uint8_t> offScreenBytes(const std::vector<std::uint8_t>& memory
 // screen's rows changes.
 void expectItsRowsDrawnByLine(host::Host& disc, host::Host& reference, const CircleCase& c) {
     CaseDriver cd(c);
-    EXPECT_EQ(gm::DirectDiscOf(cd.d, c.x, c.y, c.r).on, c.direct) << "the path taken";
+    EXPECT_EQ(gm::DirectOvalOf(cd.d, c.x, c.y, c.r, c.r).on, c.direct) << "the path taken";
     for (auto* h : {&disc, &reference}) {
         h->setScale(c.scale);
         h->setWindow(c.winX1, c.winY1, c.winX2, c.winY2);
@@ -367,6 +367,115 @@ TEST_P(Ovals, DirectDiscsAtEveryBitAndRowPhase) {
             }
         }
     }
+}
+
+// Records what an outline's world path does: its sides as lines, its
+// points as offsets from the centre.
+struct PointPen {
+    std::vector<std::array<i16, 4>> lines;
+    std::vector<i16> offsets;
+    void line(i16 x1, i16 y1, i16 x2, i16 y2) { lines.push_back({x1, y1, x2, y2}); }
+    void plotRel(i16 dx, i16 dy) { offsets.insert(offsets.end(), {dx, dy}); }
+    void wideLine(i16, i16, i16, i16, i16, gm::u8) {}
+    gm::DirectOval directOval(i16, i16, i16, i16) { return {}; }
+};
+
+struct OutlineCase {
+    const char* what;
+    bool xorMode;
+    i16 winX1, winY1, winX2, winY2, orgX, orgY;
+    i16 x, y, rx, ry;
+    bool direct;  // whether the outline's points skip the world path
+};
+
+// Draws the case's outline on one host, and on the other its sides by Line
+// and each of its points as a point list of its own (PlotRel for each), both
+// from the same noisy screen: the screen, the bank-register writes in their
+// order and what the next call finds (the position, the bank last selected)
+// must be the same.
+void expectItsPointsPlotted(host::Host& oval, host::Host& reference, const OutlineCase& c) {
+    CircleCase where{c.what, 1, c.xorMode, c.winX1, c.winY1, c.winX2, c.winY2, c.orgX, c.orgY, c.x, c.y, c.rx, false};
+    CaseDriver cd(where);
+    EXPECT_EQ(gm::DirectOvalOf(cd.d, c.x, c.y, c.rx, c.ry).on, c.direct) << "the path taken";
+    PointPen pen;
+    gm::DrawOval(cd.d, pen, c.x, c.y, c.rx, c.ry, 0);
+    ASSERT_FALSE(pen.offsets.empty());
+    for (auto* h : {&oval, &reference}) {
+        h->setScale(1);
+        h->setWindow(c.winX1, c.winY1, c.winX2, c.winY2);
+        h->setOrigin(c.orgX, c.orgY);
+        testing_support::noiseScreen(*h, unsigned(c.x * 5 + c.y * 3 + c.rx + c.ry));
+        if (c.xorMode) h->xorMode();
+        else h->orMode();
+        testing_support::traceFromNow(h->pc().trace());
+    }
+    oval.oval(c.x, c.y, c.rx, c.ry, 0);
+    for (const auto& l : pen.lines) reference.line(l[0], l[1], l[2], l[3]);
+    for (size_t k = 0; k < pen.offsets.size(); k += 2) {
+        const i16 point[] = {i16(c.x + pen.offsets[k]), i16(c.y + pen.offsets[k + 1])};
+        reference.pointList(point);
+    }
+    reference.moveTo(c.x, c.y);
+    EXPECT_EQ(testing_support::traceLines(oval.pc().trace()), testing_support::traceLines(reference.pc().trace()));
+    EXPECT_EQ(testing_support::displayMismatch(oval, testing_support::displayMemory(reference)), "");
+    // A pixel at the position each leaves, in the bank each left selected.
+    for (auto* h : {&oval, &reference}) {
+        testing_support::traceFromNow(h->pc().trace());
+        h->lineRel(0, 0);
+    }
+    EXPECT_EQ(testing_support::traceLines(oval.pc().trace()), testing_support::traceLines(reference.pc().trace()));
+    EXPECT_EQ(testing_support::displayMismatch(oval, testing_support::displayMemory(reference)), "");
+}
+
+// Outlines whose points all map to the screen unchanged skip the world path:
+// circles and wide and tall ovals inside the window, touching its edges and
+// the screen's, in a moved window with an origin; those one past an edge,
+// cut by it, or with a radius read as negative still take the world path.
+TEST_P(Ovals, OutlineIsItsPointsPlotted) {
+    const OutlineCase cases[] = {
+        {"the variants' circle", false, 0, 0, 719, 695, 0, 0, 360, 348, 200, 200, true},
+        {"the same in XOR", true, 0, 0, 719, 695, 0, 0, 360, 348, 200, 200, true},
+        {"radius 1, XOR", true, 0, 0, 719, 695, 0, 0, 40, 41, 1, 1, true},
+        {"a wide oval", false, 0, 0, 719, 695, 0, 0, 360, 348, 300, 150, true},
+        {"a tall oval, XOR", true, 0, 0, 719, 695, 0, 0, 361, 346, 9, 345, true},
+        {"a wide oval one high", false, 0, 0, 719, 695, 0, 0, 101, 102, 7, 1, true},
+        {"touching all four edges", true, 0, 0, 719, 695, 0, 0, 359, 347, 359, 347, true},
+        {"touching the screen's right and bottom edges", false, 0, 0, 719, 695, 0, 0, 689, 665, 30, 30, true},
+        {"one past the left edge of the window", false, 10, 0, 719, 695, 10, 0, 30, 100, 21, 5, false},
+        {"one past the screen's top", true, -50, -50, 769, 745, -50, -50, 300, 4, 8, 5, false},
+        {"one past the screen's bottom", false, -50, -50, 769, 745, -50, -50, 300, 690, 8, 6, false},
+        {"one past the screen's right", true, -50, -50, 769, 745, -50, -50, 712, 300, 8, 3, false},
+        {"cut by the top and the left", true, 0, 0, 719, 695, 0, 0, 5, 3, 40, 40, false},
+        {"a window moved, with an origin", true, -300, 200, 99, 599, 200, 150, -100, 400, 120, 60, true},
+        {"the offset into a window of the whole range wrapping in 16 bits", false, -32768, 0, 32767, 695, 300, 0,
+         32700, 300, 20, 30, true},
+        {"a negative radius", false, 0, 0, 719, 695, 0, 0, 300, 300, -6, 4, false},
+    };
+    auto oval = fresh(), reference = fresh();
+    for (auto* h : {oval.get(), reference.get()}) h->openDisplay(4);
+    for (const OutlineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectItsPointsPlotted(*oval, *reference, c);
+    }
+}
+
+// Direct outlines with the centre at every place in its byte and among the
+// four interleaved rows, small circles and ovals (where points meet and
+// coincide) and a large one, in both write modes.
+TEST_P(Ovals, DirectOutlinesAtEveryBitAndRowPhase) {
+    auto oval = fresh(), reference = fresh();
+    for (auto* h : {oval.get(), reference.get()}) h->openDisplay(4);
+    const std::pair<i16, i16> radii[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {4, 2}, {2, 5}, {3, 1}, {100, 100}};
+    for (auto [rx, ry] : radii)
+        for (i16 dy = 0; dy < 4; ++dy)
+            for (i16 dx = 0; dx < 8; ++dx)
+                for (bool xorMode : {false, true}) {
+                    const i16 x = i16(((rx + 7) & ~7) + dx), y = i16(((ry + 3) & ~3) + dy);
+                    SCOPED_TRACE(testing::Message() << rx << " x " << ry << " at " << x << "," << y
+                                                    << (xorMode ? " XOR" : ""));
+                    expectItsPointsPlotted(*oval, *reference, {"", xorMode, 0, 0, 719, 695, 0, 0, x, y, rx, ry, true});
+                    if (HasFatalFailure() || HasNonfatalFailure()) return;
+                }
 }
 
 GM_ON_EACH_BACKEND(Ovals);

@@ -45,7 +45,7 @@ struct RecordingPen {
     }
     void filledCircle(i16 x, i16 y, i16 r) { add("Oval", {x, y, r, r, 1}); }
     // Every row through line, as the generic steps give it.
-    gm::DirectDisc directDisc(i16, i16, i16) { return {}; }
+    gm::DirectOval directOval(i16, i16, i16, i16) { return {}; }
     // The diagonal fill's lanes: every line recorded as a Line, in order.
     struct Lanes {
         RecordingPen& pen;

@@ -324,7 +324,7 @@ struct LinePen {
     void deviceRows(const gm::SpanTable&, const gm::DeviceRows&) {}
     void wideLine(i16, i16, i16, i16, i16, gm::u8) {}
     void filledCircle(i16, i16, i16) {}
-    gm::DirectDisc directDisc(i16, i16, i16) { return {}; }
+    gm::DirectOval directOval(i16, i16, i16, i16) { return {}; }
     struct Lanes {
         LinePen& pen;
         void line(gm::u8, i16 x1, i16 y1, i16 x2, i16 y2) { pen.line(x1, y1, x2, y2); }

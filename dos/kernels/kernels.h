@@ -19,6 +19,7 @@ struct HalfTurn;
 struct FlipRows;
 struct WidenRuns;
 struct WidenPoints;
+struct OutlineWalk;
 
 namespace kernels {
 
@@ -171,6 +172,14 @@ inline void halfTurn(HalfTurn& t, const u8* table) {
 inline void flipRows(FlipRows& f) {
     FlipRows* p = &f;
     asm volatile("calll gm_flip_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+
+// outlinePoints (shapes/oval.h): outline_points.S, the walk in registers
+// and the eight positions in the record.
+#define GM_KERNEL_OUTLINE_POINTS 1
+inline void outlinePoints(OutlineWalk& w) {
+    OutlineWalk* p = &w;
+    asm volatile("calll gm_outline_points" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
 }
 
 }  // namespace kernels

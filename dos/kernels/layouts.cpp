@@ -3,6 +3,7 @@
 #include "dos/kernels/layouts.h"
 
 #include "adapter/frame_buffer.h"
+#include "shapes/oval.h"
 #include "shapes/span_table.h"
 #include "text/bitmap.h"
 
@@ -73,8 +74,15 @@ static_assert(BitmapRows::kInvert == BITMAP_ROWS_INVERT && BitmapRows::kEachRow 
                   BitmapRows::kTail == BITMAP_ROWS_TAIL,
               "the flags of BitmapRows");
 
-// span_rows.S tells the bank it toggled to by the value's parity: even for
-// bank 0, odd for bank 1.
+GM_AT(OutlineWalk, p[0].off, 0);
+GM_AT(OutlineWalk, p[0].bp, 2);
+static_assert(sizeof(FramePos) == 4, "outline_points.S: a position every four bytes");
+GM_AT(OutlineWalk, r, OUTLINE_R);
+GM_AT(OutlineWalk, invert, OUTLINE_INVERT);
+GM_AT(OutlineWalk, bank, OUTLINE_BANK);
+
+// span_rows.S and outline_points.S tell the bank they toggled to by the
+// value's parity: even for bank 0, odd for bank 1.
 static_assert(!__builtin_parity(kBank0) && __builtin_parity(kBank1), "the banks' parities");
 #undef GM_AT
 

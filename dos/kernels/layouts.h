@@ -67,3 +67,9 @@
 #define FLIP_ROWS_DST_SEG 6
 #define FLIP_ROWS_ROWS 8
 #define FLIP_ROWS_PITCH 10
+
+// gm::OutlineWalk (shapes/oval.h), read by outline_points.S: its eight
+// positions at 0, each a word of offset and a BitPort.
+#define OUTLINE_R 32
+#define OUTLINE_INVERT 34
+#define OUTLINE_BANK 35
