@@ -177,7 +177,7 @@ inline void rowUp(Platform& io, FramePos& p) { reference::rowUp<kRowBytes>(p.off
 // run() n whole bytes of one screen row from an offset, bit() the mask in a BitPort's high
 // byte. byte<Disp> and bit<Disp> address off + Disp.
 struct SetPixels {
-    static constexpr char kColumn = 'o';  // the combine of the image's column kernel
+    static constexpr u8 kCode = 0;  // the combine's number in the image's kernels
     template <u16 Disp = 0>
     [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::Or, Disp>(off, m); }
     template <u16 Disp = 0>
@@ -185,7 +185,7 @@ struct SetPixels {
     [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Store>(off, n, 0xFF); }
 };
 struct InvertPixels {
-    static constexpr char kColumn = 'x';
+    static constexpr u8 kCode = 2;
     template <u16 Disp = 0>
     [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::Xor, Disp>(off, m); }
     template <u16 Disp = 0>
@@ -193,7 +193,7 @@ struct InvertPixels {
     [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Xor>(off, n, 0xFF); }
 };
 struct ClearPixels {
-    static constexpr char kColumn = 'a';
+    static constexpr u8 kCode = 1;
     template <u16 Disp = 0>
     [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::And, Disp>(off, u8(~m)); }
     template <u16 Disp = 0>

@@ -27,26 +27,15 @@ enum class Raster : u8 { Clear, Fill, Invert };
 // pixel wide) or its rows, by the raster's combine step, taken once: the
 // clear raster clears, the invert raster inverts, and the fill follows the
 // write mode (in OR mode it sets the pixels, in XOR mode it inverts them).
-template <class Op, bool Whole>
-void rows(Driver& d, FramePos c, RowBytes r, u16 n) {
-    for (;; --n) {
-        CombineRow<Op, Whole>(d.io, c.off, r);
-        if (n == 0) return;
-        rowDown(d.io, c);
-    }
-}
-
 template <class Op>
 void combineRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
-    const FramePos c = PixelByte(d, x1, y1);
+    SelectBank(d, rowBank(y1));
     if (x1 == x2) {
-        CombineColumn<Op>(d.io, {c.off, BitPort(BitMask[x1 & 7] << 8 | c.bank())}, u16(y2 - y1 + 1));
+        CombineColumn<Op>(d.io, framePos(x1, y1), u16(y2 - y1 + 1));
         d.bankShadow = rowBank(y2);
         return;
     }
-    const RowBytes r = rowBytes(x1, x2);
-    if (r.left == 0xFF && r.right == 0xFF) rows<Op, true>(d, c, r, u16(y2 - y1));
-    else rows<Op, false>(d, c, r, u16(y2 - y1));
+    rowRun(d.io, {rowOffset(y1), u16(y2 - y1 + 1), x1, x2, rowBank(y1), Op::kCode});
 }
 
 void deviceRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2, Raster raster) {

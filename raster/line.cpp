@@ -185,10 +185,9 @@ void span(Driver& d, i16 x1, i16 x2, i16 y) {
     if (x1 < 0) x1 = 0;
     if (x2 > i16(devMaxX)) x2 = devMaxX;
     if (x1 > x2) return;
-    const u16 off = PixelAddress(d, u16(x1), u16(y));
-    const RowBytes r = rowBytes(u16(x1), u16(x2));
-    if (d.mode.clear) CombineRow<SetPixels>(d.io, off, r);
-    else CombineRow<InvertPixels>(d.io, off, r);
+    const u8 bank = rowBank(u16(y));
+    SelectBank(d, bank);
+    rowRun(d.io, {rowOffset(u16(y)), 1, u16(x1), u16(x2), bank, d.mode.clear ? SetPixels::kCode : InvertPixels::kCode});
 }
 
 // The pixels (x, y1) ... (x, y2), from the top down, cut to the screen.

@@ -37,6 +37,32 @@ template <class Op, bool Whole = false>
     if (r.lastByte > 1) Op::run(io, u16(off + 1), u16(r.lastByte - 1));
 }
 
+// What rowRun combines: count rows (at least one) of the pixels x1 ... x2
+// (x1 <= x2, both on the screen) from the row at window offset off, whose
+// bank the bank register takes as bank and holds; op is the combine step's
+// kCode (SetPixels, ClearPixels, InvertPixels). The bank register is
+// written where the bank changes. A record the image's kernel also reads
+// (dos/kernels/layouts.h).
+struct RowRun {
+    u16 off, count, x1, x2;
+    u8 bank, op;
+};
+
+namespace reference {
+void rowRun(Platform& io, const RowRun& r);
+}  // namespace reference
+
+// The one span routine: every row of pixels a rectangle or a line puts on
+// the screen, one row or many.
+inline void rowRun(Platform& io, const RowRun& r) {
+#ifdef GM_KERNEL_ROW_RUN
+    (void)io;
+    kernels::rowRun(r);
+#else
+    reference::rowRun(io, r);
+#endif
+}
+
 // How a column walk's bit moves from one row to the next: not at all (a
 // vertical run), or a pixel right or left (a 45-degree line); kTurn names
 // it for the image's kernel.
@@ -74,7 +100,7 @@ template <class Op, class Slant = Upright>
 inline void CombineColumn(Platform& io, FramePos p, u16 n) {
 #ifdef GM_KERNEL_COLUMN
     (void)io;
-    kernels::combineColumn<Op::kColumn, Slant::kTurn>(p.off, p.bp, n);
+    kernels::combineColumn<Op::kCode, Slant::kTurn>(p.off, p.bp, n);
 #else
     reference::combineColumn<Op, Slant>(io, p, n);
 #endif

@@ -251,6 +251,72 @@ TEST(Kernels, SpanRowsIsItsReference) {
     }
 }
 
+// The row run one pixel at a time: each pixel of x1 ... x2 in each row set,
+// cleared or inverted, the bank written where it changes.
+void runPixelByPixel(sim::Machine& pc, const gm::RowRun& r, u16 y0) {
+    for (u16 i = 0; i < r.count; ++i) {
+        const u16 y = u16(y0 + i);
+        if (i > 0 && gm::rowBank(y) != gm::rowBank(u16(y - 1))) pc.portOut(0x39A, gm::rowBank(y));
+        for (int x = r.x1; x <= r.x2; ++x) {
+            u8& b = pc.adapter().window()[gm::rowOffset(y) + x / 8];
+            const u8 bit = u8(0x80 >> (x & 7));
+            b = r.op == gm::SetPixels::kCode ? u8(b | bit) : r.op == gm::ClearPixels::kCode ? u8(b & ~bit) : u8(b ^ bit);
+        }
+    }
+}
+
+// Row runs from every place among the four rows of the interleave, one row
+// to the whole screen's height, of one pixel, within a byte, across two and
+// three bytes, on byte boundaries and at both edges of the screen, set,
+// cleared and inverted.
+TEST(Kernels, RowRunIsItsReference) {
+    const auto symbols = imageSymbols();
+    if (!symbols.count("gm_row_run")) GTEST_SKIP() << "the image was built without its kernels";
+    ImageKernels image;
+    ASSERT_TRUE(image.ready()) << "no DOS image";
+    sim::Machine native, model;
+    const u16 edges[] = {0, 1, 7, 8, 15, 16, 23, 24, 711, 712, 718, 719};
+    for (int n = 0; n < 400; ++n) {
+        std::mt19937 rng(n);
+        auto pick = [&](int lo, int hi) { return u16(std::uniform_int_distribution<int>(lo, hi)(rng)); };
+        u16 x1, x2;
+        switch (n % 4) {
+        case 0: x1 = edges[pick(0, 11)], x2 = edges[pick(0, 11)]; break;
+        case 1: x1 = pick(0, 719), x2 = u16(std::min(719, x1 + pick(0, 24))); break;
+        case 2: x1 = u16(8 * pick(0, 89)), x2 = u16(std::min(719, x1 + 8 * pick(1, 12) - 1)); break;
+        default: x1 = pick(0, 719), x2 = pick(0, 719); break;
+        }
+        if (x1 > x2) std::swap(x1, x2);
+        const u16 count = n < 24 ? u16(n % 6 + 1) : n < 30 ? u16(696) : pick(1, 60);
+        const u16 y0 = count == 696 ? 0 : pick(0, 696 - count);
+        const gm::RowRun rec{gm::rowOffset(y0), count, x1, x2, gm::rowBank(y0), u8(n % 3)};
+        const u32 seed = rng();
+        std::mt19937 a(seed), b(seed), m(seed);
+        prepare(native, a, {});
+        prepare(image.pc(), b, {});
+        prepare(model, m, {});
+        for (sim::Machine* pc : {&native, &image.pc(), &model}) {
+            pc->portOut(0x39A, rec.bank);
+            pc->trace().clear();
+        }
+        gm::Platform io;
+        io.pc = &native;
+        gm::reference::rowRun(io, rec);
+        gm::RowRun kern = rec;
+        ASSERT_EQ(image.run(symbols.at("gm_row_run"), kern), "") << "case " << n;
+        runPixelByPixel(model, rec, y0);
+
+        SCOPED_TRACE("case " + std::to_string(n) + ": " + std::to_string(count) + " rows of " + std::to_string(x1) +
+                     " ... " + std::to_string(x2) + " from row " + std::to_string(y0) + ", combine " +
+                     std::to_string(rec.op));
+        EXPECT_TRUE(display(native) == display(model)) << "the reference against the model";
+        EXPECT_TRUE(display(image.pc()) == display(native)) << "the kernel against the reference";
+        EXPECT_EQ(testing_support::traceLines(native.trace()), testing_support::traceLines(model.trace()));
+        EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
+        EXPECT_EQ(std::memcmp(&kern, &rec, sizeof rec), 0) << "the record as it was";
+    }
+}
+
 // The random and edge-case walks, made as the wide line's edges make them:
 // shallow (runs) and steep (points), either way along x, from the first
 // pair or past skipped ones, the table's pairs partly covering the walk.

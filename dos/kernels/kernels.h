@@ -7,6 +7,7 @@
 
 #include "adapter/bank_register.h"
 #include "core/types.h"
+#include "dos/kernels/layouts.h"
 
 // The end of the row of NOTs in fb_runs.S.
 extern "C" char gm_fb_not_end[];
@@ -14,6 +15,7 @@ extern "C" char gm_fb_not_end[];
 namespace gm {
 
 struct SpanRows;
+struct RowRun;
 struct BitmapRows;
 struct HalfTurn;
 struct FlipRows;
@@ -43,8 +45,8 @@ inline void rowUp(u16& off, u16& bp) {
 }
 
 // CombineColumn (raster/runs.h): one bit of each of n rows (n >= 1) from
-// window offset off down, the bit in bp's high byte combined by Op (or,
-// xor, or and with the bit's complement), turned by Turn each row (0 not
+// window offset off down, the bit in bp's high byte combined as Code says
+// (layouts.h: or, and with the bit's complement, or xor), turned by Turn each row (0 not
 // at all, 1 a pixel right, 2 a pixel left), the bank of the first row (bp's
 // low byte) selected. A loop of four rows entered at the first row's place
 // among them: BX holds the pair's even row, the odd one lies 8000h above,
@@ -64,7 +66,7 @@ inline void rowUp(u16& off, u16& bp) {
     "19:"
 #define GM_STR(x) GM_STR2(x)
 #define GM_STR2(x) #x
-template <char Op, int Turn>
+template <u8 Code, int Turn>
 inline void combineColumn(u16 off, u16 bp, u16 n) {
 #define GM_COLUMN_TURNS(OP)                                                                                      \
     if constexpr (Turn == 0)                                                                                     \
@@ -75,9 +77,9 @@ inline void combineColumn(u16 off, u16 bp, u16 n) {
     else                                                                                                         \
         asm volatile(GM_COLUMN_LOOP(OP, "rolb $1, %%ah\n\tsbbw $0, %%bx\n\t")                                 \
                      : "+b"(off), "+a"(bp), "+c"(n) : : "dx", "cc", "memory");
-    if constexpr (Op == 'o') {
+    if constexpr (Code == GM_COMBINE_SET) {
         GM_COLUMN_TURNS("orb")
-    } else if constexpr (Op == 'x') {
+    } else if constexpr (Code == GM_COMBINE_INVERT) {
         GM_COLUMN_TURNS("xorb")
     } else {
         static_assert(Turn == 0, "a cleared column is upright");
@@ -131,6 +133,13 @@ inline void scatter8(FarPtr p, u16 step, u32 hi, u32 lo) {
     asm volatile("cmpw %%gs:(%%bx), %w1\n\tjge 1f\n\tmovw %w1, %%gs:(%%bx)\n"
                  "1:\n\tcmpw %%gs:2(%%bx), %w2\n\tjle 2f\n\tmovw %w2, %%gs:2(%%bx)\n2:"
                  : : "b"(p.off), "r"(lo), "r"(hi) : "cc", "memory");
+}
+
+// rowRun (raster/runs.h): row_run.S.
+#define GM_KERNEL_ROW_RUN 1
+inline void rowRun(const RowRun& r) {
+    const RowRun* p = &r;
+    asm volatile("calll gm_row_run" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
 }
 
 // spanRows (shapes/span_table.h): span_rows.S, one pass over the rows.

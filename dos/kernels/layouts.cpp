@@ -3,6 +3,7 @@
 #include "dos/kernels/layouts.h"
 
 #include "adapter/frame_buffer.h"
+#include "raster/runs.h"
 #include "shapes/oval.h"
 #include "shapes/span_table.h"
 #include "text/bitmap.h"
@@ -10,6 +11,16 @@
 namespace gm {
 
 #define GM_AT(record, field, offset) static_assert(__builtin_offsetof(record, field) == offset, #record "." #field)
+GM_AT(RowRun, off, ROW_RUN_OFF);
+GM_AT(RowRun, count, ROW_RUN_COUNT);
+GM_AT(RowRun, x1, ROW_RUN_X1);
+GM_AT(RowRun, x2, ROW_RUN_X2);
+GM_AT(RowRun, bank, ROW_RUN_BANK);
+GM_AT(RowRun, op, ROW_RUN_OP);
+static_assert(SetPixels::kCode == GM_COMBINE_SET && ClearPixels::kCode == GM_COMBINE_CLEAR &&
+                  InvertPixels::kCode == GM_COMBINE_INVERT,
+              "the combines' numbers");
+
 GM_AT(SpanRows, table.off, SPAN_ROWS_TABLE);
 GM_AT(SpanRows, table.seg, SPAN_ROWS_TABLE_SEG);
 GM_AT(SpanRows, count, SPAN_ROWS_COUNT);

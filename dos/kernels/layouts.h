@@ -3,6 +3,20 @@
 // the record's C++ layout at compile time.
 #pragma once
 
+// The combines as the kernels number them: SetPixels, ClearPixels and
+// InvertPixels (adapter/frame_buffer.h, their kCode).
+#define GM_COMBINE_SET 0
+#define GM_COMBINE_CLEAR 1
+#define GM_COMBINE_INVERT 2
+
+// gm::RowRun (raster/runs.h), read by row_run.S.
+#define ROW_RUN_OFF 0
+#define ROW_RUN_COUNT 2
+#define ROW_RUN_X1 4
+#define ROW_RUN_X2 6
+#define ROW_RUN_BANK 8
+#define ROW_RUN_OP 9
+
 // gm::SpanRows (shapes/span_table.h), read by span_rows.S.
 #define SPAN_ROWS_TABLE 0
 #define SPAN_ROWS_TABLE_SEG 2

@@ -67,16 +67,16 @@ extern "C" {
 [[gnu::used]] void probe_widen(WidenProbe* w) { kernels::widenPair(w->p, w->lo, w->hi); }
 
 [[gnu::used]] void probe_column(ColumnProbe* c) {
-    if (c->which == 2) return kernels::combineColumn<'a', 0>(c->off, c->bp, c->n);
+    if (c->which == 2) return kernels::combineColumn<GM_COMBINE_CLEAR, 0>(c->off, c->bp, c->n);
     if (c->which == 0) {
-        if (c->turn == 0) kernels::combineColumn<'o', 0>(c->off, c->bp, c->n);
-        else if (c->turn == 1) kernels::combineColumn<'o', 1>(c->off, c->bp, c->n);
-        else kernels::combineColumn<'o', 2>(c->off, c->bp, c->n);
+        if (c->turn == 0) kernels::combineColumn<GM_COMBINE_SET, 0>(c->off, c->bp, c->n);
+        else if (c->turn == 1) kernels::combineColumn<GM_COMBINE_SET, 1>(c->off, c->bp, c->n);
+        else kernels::combineColumn<GM_COMBINE_SET, 2>(c->off, c->bp, c->n);
         return;
     }
-    if (c->turn == 0) kernels::combineColumn<'x', 0>(c->off, c->bp, c->n);
-    else if (c->turn == 1) kernels::combineColumn<'x', 1>(c->off, c->bp, c->n);
-    else kernels::combineColumn<'x', 2>(c->off, c->bp, c->n);
+    if (c->turn == 0) kernels::combineColumn<GM_COMBINE_INVERT, 0>(c->off, c->bp, c->n);
+    else if (c->turn == 1) kernels::combineColumn<GM_COMBINE_INVERT, 1>(c->off, c->bp, c->n);
+    else kernels::combineColumn<GM_COMBINE_INVERT, 2>(c->off, c->bp, c->n);
 }
 
 [[gnu::used]] void probe_invert(InvertProbe* v) { Platform::fbRun<Combine::Xor>(v->off, v->count, 0xFF); }
