@@ -13,25 +13,43 @@ FarPtr at(FarPtr p, u16 advance) { return {u16(p.off + advance), p.seg}; }
 
 // Copies rows of count bytes each between the frame buffer, from c down, and
 // far memory, from p on, without gaps; the bank of c's row is selected.
-// Rows on the screen never reach past offset FFFFh of the window, and the
-// rows the WorkBuffer holds never past the end of its segment.
+// Always inline: a call of its own took 26 of CaptureRows 0 1's 167
+// instructions, and the image is 2 paragraphs smaller without it.
 template <bool ToFrame>
-void copyRows(Driver& d, FramePos c, u16 rows, u16 count, FarPtr p) {
+[[gnu::always_inline]] inline void copyRows(Driver& d, FramePos c, u16 rows, u16 count, FarPtr p) {
     if (rows == 0 || u32(p.off) + u32(rows) * count > 0x10000) return;
-    const u16 end = u16(p.off + rows * count);
-    for (;;) {
-        if (ToFrame) d.io.fbBlock<Combine::Store>(c.off, count, p);
-        else d.io.fbCopyOut(c.off, count, p);
-        p.off = u16(p.off + count);
-        if (p.off == end) return;
-        rowDown(d.io, c);
-    }
+    RowCopy r{c.off, c.bank(), ToFrame, rows, count, p};
+#ifdef GM_KERNEL_ROW_COPY
+    (void)d;
+    kernels::copyRows(r);
+#else
+    reference::copyRows(d.io, r);
+#endif
 }
 
 i16 atLeast(i16 v, i16 lo) { return v < lo ? lo : v; }
 i16 atMost(i16 v, i16 hi) { return v > hi ? hi : v; }
 
 }  // namespace
+
+namespace reference {
+
+// The loop ends where the far pointer reaches the end of the rows, so that
+// no count of rows is kept beside the position.
+void copyRows(Platform& io, RowCopy& r) {
+    FramePos c = bytePos(r.off, r.bank);
+    FarPtr p = r.far;
+    const u16 end = u16(p.off + r.rows * r.count);
+    for (;;) {
+        if (r.toFrame) io.fbBlock<Combine::Store>(c.off, r.count, p);
+        else io.fbCopyOut(c.off, r.count, p);
+        p.off = u16(p.off + r.count);
+        if (p.off == end) return;
+        rowDown(io, c);
+    }
+}
+
+}  // namespace reference
 
 void SaveRect(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) {
     DrawState& s = d.st;
@@ -66,10 +84,9 @@ void RestoreRect(Driver& d) {
 
 void CaptureRows(Driver& d, u16 firstRow, u16 rowCount, FarPtr out) {
     const FarPtr buf = d.st.workBuf;
-    // The three words of the record in their order, one write routine.
-    static_assert(kCaptureSegment == kCaptureOffset + 2 && kCaptureBytesPerRow == kCaptureOffset + 4);
-    const u16 record[3] = {buf.off, buf.seg, kRowBytes};
-    for (u16 k = 0; k < 3; ++k) d.io.farWrite16(at(out, u16(kCaptureOffset + 2 * k)), record[k]);
+    d.io.farWrite16(at(out, kCaptureOffset), buf.off);
+    d.io.farWrite16(at(out, kCaptureSegment), buf.seg);
+    d.io.farWrite16(at(out, kCaptureBytesPerRow), kRowBytes);
     if (buf.seg == 0) return;
     const u16 rows = rowCount < kCaptureRowsMax ? rowCount : kCaptureRowsMax;
     // The rows that lie on the screen, the first by its address.
@@ -80,7 +97,8 @@ void CaptureRows(Driver& d, u16 firstRow, u16 rowCount, FarPtr out) {
     }
     if (copied) copyRows<false>(d, PixelByte(d, 0, firstRow), copied, kRowBytes, buf);
     // The rows cut off at the bottom are zero bytes.
-    d.io.farFillWords(at(buf, u16(copied * kRowBytes)), u16((rows - copied) * (kRowBytes / 2)), 0);
+    if (copied != rows)
+        d.io.farFillWords(at(buf, u16(copied * kRowBytes)), u16((rows - copied) * (kRowBytes / 2)), 0);
 }
 
 }  // namespace gm

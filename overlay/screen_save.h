@@ -11,6 +11,25 @@ inline constexpr u16 kCaptureOffset = 0;       // the WorkBuffer's offset
 inline constexpr u16 kCaptureSegment = 2;      // the WorkBuffer's segment
 inline constexpr u16 kCaptureBytesPerRow = 4;  // 90
 
+// What copyRows copies: rows rows (at least one) of count bytes each (at
+// least one) between the window, from the row at offset off down, whose
+// bank the bank register takes as bank and holds, and far memory from far
+// on, without gaps; into the window when toFrame is 1, out of it when 0.
+// The bank register is written where the bank changes. Rows on the screen
+// never reach past offset FFFFh of the window, nor the far bytes past the
+// end of their segment. A record the image's kernel also reads
+// (dos/kernels/layouts.h); the kernel changes rows, count and bank.
+struct RowCopy {
+    u16 off;
+    u8 bank, toFrame;
+    u16 rows, count;
+    FarPtr far;
+};
+
+namespace reference {
+void copyRows(Platform& io, RowCopy& r);
+}  // namespace reference
+
 // The bytes holding the rectangle (corners inclusive), row after row, into
 // the WorkBuffer from byte 0; good for one RestoreRect. Only the part on the
 // screen is saved, and of that only the rows the WorkBuffer holds.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "overlay/screen_save.h"
 #include "raster/runs.h"
 #include "shapes/oval.h"
 #include "shapes/span_table.h"
@@ -314,6 +315,52 @@ TEST(Kernels, RowRunIsItsReference) {
         EXPECT_EQ(testing_support::traceLines(native.trace()), testing_support::traceLines(model.trace()));
         EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
         EXPECT_EQ(std::memcmp(&kern, &rec, sizeof rec), 0) << "the record as it was";
+    }
+}
+
+// Row copies both ways, from every place among the four rows of the
+// interleave, of one byte to whole rows, one row to the most the WorkBuffer
+// holds, the far bytes from the start of their segment, anywhere in it and
+// ending at its last byte: display memory, far memory and bank writes.
+TEST(Kernels, RowCopyIsItsReference) {
+    const auto symbols = imageSymbols();
+    if (!symbols.count("gm_row_copy")) GTEST_SKIP() << "the image was built without its kernels";
+    ImageKernels image;
+    ASSERT_TRUE(image.ready()) << "no DOS image";
+    sim::Machine native;
+    for (int n = 0; n < 300; ++n) {
+        std::mt19937 rng(n);
+        auto pick = [&](int lo, int hi) { return u16(std::uniform_int_distribution<int>(lo, hi)(rng)); };
+        const u16 count = n % 5 == 0 ? u16(90) : n % 5 == 1 ? u16(1) : pick(1, 90);
+        const u16 rows = n < 40 ? u16(n % 8 + 1) : n < 50 ? u16(16384 / 90) : pick(1, 40);
+        const u16 y0 = pick(0, 696 - rows), x0 = pick(0, 90 - count);
+        const u16 span = u16(rows * count);
+        const u16 farOff = n % 3 == 0 ? u16(0) : n % 3 == 1 ? u16(0x10000 - span) : pick(0, 0x10000 - span);
+        const gm::RowCopy rec{u16(gm::rowOffset(y0) + x0), gm::rowBank(y0), u8(n / 2 % 2), rows, count,
+                              {farOff, kTableSeg}};
+        std::vector<u8> far(0x10000);
+        for (u8& b : far) b = u8(rng());
+        const u32 seed = rng();
+        std::mt19937 a(seed), b(seed);
+        prepare(native, a, far);
+        prepare(image.pc(), b, far);
+        for (sim::Machine* pc : {&native, &image.pc()}) {
+            pc->portOut(0x39A, rec.bank);
+            pc->trace().clear();
+        }
+        gm::Platform io;
+        io.pc = &native;
+        gm::RowCopy ref = rec, kern = rec;
+        gm::reference::copyRows(io, ref);
+        ASSERT_EQ(image.run(symbols.at("gm_row_copy"), kern), "") << "case " << n;
+
+        SCOPED_TRACE("case " + std::to_string(n) + ": " + std::to_string(rows) + " rows of " +
+                     std::to_string(count) + " bytes from row " + std::to_string(y0) +
+                     (rec.toFrame ? " into the window" : " out of the window") + ", far offset " +
+                     std::to_string(farOff));
+        EXPECT_TRUE(display(image.pc()) == display(native));
+        EXPECT_TRUE(farBytes(image.pc()) == farBytes(native));
+        EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
     }
 }
 

@@ -16,6 +16,7 @@ namespace gm {
 
 struct SpanRows;
 struct RowRun;
+struct RowCopy;
 struct BitmapRows;
 struct HalfTurn;
 struct FlipRows;
@@ -140,6 +141,13 @@ inline void scatter8(FarPtr p, u16 step, u32 hi, u32 lo) {
 inline void rowRun(const RowRun& r) {
     const RowRun* p = &r;
     asm volatile("calll gm_row_run" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+
+// copyRows (overlay/screen_save.h): row_copy.S.
+#define GM_KERNEL_ROW_COPY 1
+inline void copyRows(RowCopy& r) {
+    RowCopy* p = &r;
+    asm volatile("calll gm_row_copy" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
 }
 
 // spanRows (shapes/span_table.h): span_rows.S, one pass over the rows.

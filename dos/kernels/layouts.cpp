@@ -3,6 +3,7 @@
 #include "dos/kernels/layouts.h"
 
 #include "adapter/frame_buffer.h"
+#include "overlay/screen_save.h"
 #include "raster/runs.h"
 #include "shapes/oval.h"
 #include "shapes/span_table.h"
@@ -20,6 +21,14 @@ GM_AT(RowRun, op, ROW_RUN_OP);
 static_assert(SetPixels::kCode == GM_COMBINE_SET && ClearPixels::kCode == GM_COMBINE_CLEAR &&
                   InvertPixels::kCode == GM_COMBINE_INVERT,
               "the combines' numbers");
+
+GM_AT(RowCopy, off, ROW_COPY_OFF);
+GM_AT(RowCopy, bank, ROW_COPY_BANK);
+GM_AT(RowCopy, toFrame, ROW_COPY_TO_FRAME);
+GM_AT(RowCopy, rows, ROW_COPY_ROWS);
+GM_AT(RowCopy, count, ROW_COPY_COUNT);
+GM_AT(RowCopy, far.off, ROW_COPY_FAR_OFF);
+GM_AT(RowCopy, far.seg, ROW_COPY_FAR_SEG);
 
 GM_AT(SpanRows, table.off, SPAN_ROWS_TABLE);
 GM_AT(SpanRows, table.seg, SPAN_ROWS_TABLE_SEG);

@@ -17,6 +17,15 @@
 #define ROW_RUN_BANK 8
 #define ROW_RUN_OP 9
 
+// gm::RowCopy (overlay/screen_save.h), read by row_copy.S.
+#define ROW_COPY_OFF 0
+#define ROW_COPY_BANK 2
+#define ROW_COPY_TO_FRAME 3
+#define ROW_COPY_ROWS 4
+#define ROW_COPY_COUNT 6
+#define ROW_COPY_FAR_OFF 8
+#define ROW_COPY_FAR_SEG 10
+
 // gm::SpanRows (shapes/span_table.h), read by span_rows.S.
 #define SPAN_ROWS_TABLE 0
 #define SPAN_ROWS_TABLE_SEG 2

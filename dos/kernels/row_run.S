@@ -9,6 +9,7 @@
 //   out: the RowRun as it was; EAX, BX, CX, DX, SI, DI and flags changed
 #include "adapter/bank_register.h"
 #include "dos/kernels/layouts.h"
+#include "dos/kernels/row_down.h"
         .code16
         .set    OFF, ROW_RUN_OFF
         .set    COUNT, ROW_RUN_COUNT
@@ -28,21 +29,11 @@
 
         .section .text.gm_row_run, "ax"
 
-// The next row: its count, then one row down (the other half of the window;
-// from an odd row the other bank, written to the register, and every fourth
-// row the next row of the quarter). DX holds the bank register's port.
+// The next row: its count, then one row down.
         .macro  next row
         decw    ROWS(%bp)
         jz      .Ldone
-        addw    $0x8000, %bx
-        jnc     \row
-        xorb    $GM_BANK_TOGGLE, ROWBANK(%bp)
-        movb    ROWBANK(%bp), %al
-        outb    %al, %dx
-        testb   $GM_BANK_TOGGLE, %al
-        jnz     \row
-        addw    $90, %bx
-        jmp     \row
+        row_down \row, ROWBANK(%bp)
         .endm
 
 // The rows of a raster that stores the bytes between its ends: the ends
