@@ -380,7 +380,7 @@ TEST(Kernels, WidenWalksAreTheirReference) {
         const u16 dM = u16(n < 20 ? n / 2 + 1 : pick(1, 3000)), dm = u16(runs ? pick(0, dM) : pick(0, dM));
         // A shallow walk has dm + 1 runs, a steep one a point a row.
         const int walk = runs ? dm + 1 : pick(1, 800);
-        const u16 skip = u16(n % 4 == 1 ? pick(0, walk - 1) : 0), count = u16(pick(1, std::min(300, walk - skip)));
+        const u16 skip = u16(n % 4 >= 2 ? pick(0, walk - 1) : 0), count = u16(pick(1, std::min(300, walk - skip)));
         const u16 rowStride = u16(runs ? 4 * step : 4);
         const u32 span = u32(count - 1) * 4;
         const u16 entry = u16(rowStride == 4 ? 4 * pick(0, int((0xFFFC - span) / 4)) : 4 * pick(int(span / 4), 0x3FFF));

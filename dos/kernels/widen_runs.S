@@ -1,7 +1,13 @@
 // A walk's runs, or its points, recorded in a table of word pairs
 // (gm::WidenRuns, gm::WidenPoints, shapes/span_table.h): the table's segment in
-// GS, the walk's state in registers, one loop a row.
-//   in:  SI = the WidenRuns or WidenPoints (DS = SS)
+// GS, the walk's state in registers, one loop a row. The runs passed over
+// are counted out at once: the walk's decision value stays in one range
+// from run to run, so where it is after n runs, and how many of them were
+// a column longer, are the remainder and quotient of one division.
+//   in:  SI = the WidenRuns or WidenPoints (DS = SS), of a walk as the wide
+//        line makes them: for runs, e in (0, straight], next in
+//        (-straight, 0] and q + 1 columns a run, or q + 2 where e is
+//        brought back from not positive
 //   out: EAX, BX, CX, DX, ESI, EDI and flags changed
 #include "dos/kernels/layouts.h"
         .code16
@@ -69,8 +75,35 @@ gm_widen_runs:
         movswl  X(%bp), %edi
         movswl  LAST(%bp), %eax
         movl    E(%bp), %edx
-        movw    SKIP(%bp), %cx
-        jcxz    2f
+        movzwl  SKIP(%bp), %ecx
+        cmpw    $2, %cx
+        jb      0f
+        // To the run before the first recorded: after n = skip - 1 runs
+        // the value is e + n next + t straight, back in (0, straight], t of
+        // them one column longer: t and straight less the value are the
+        // quotient and remainder of (n (-next) + straight - e) / straight.
+        // With n < dm and -next = 2 (dM mod dm), n (-next) is below dM^2 / 2,
+        // so the dividend fits 32 bits (EDX 0 after the product).
+        decw    %cx
+        movl    NEXT(%bp), %eax
+        negl    %eax
+        mull    %ecx
+        movl    STRAIGHT(%bp), %edi
+        subl    E(%bp), %edi
+        addl    %edi, %eax
+        divl    STRAIGHT(%bp)
+        movl    STRAIGHT(%bp), %edi
+        subl    %edx, %edi
+        // Its last, n (q + 1) + t columns on: a run before the walk's last
+        // ends within 16 bits.
+        leaw    1(%si), %dx
+        imulw   %cx, %dx
+        addw    %dx, %ax
+        addw    LAST(%bp), %ax
+        movswl  %ax, %eax
+        movl    %edi, %edx
+        movw    $1, %cx
+0:      jcxz    2f
 1:      nextRun
         loop    1b
 2:      movw    COUNT(%bp), %cx
