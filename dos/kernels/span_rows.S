@@ -2,7 +2,8 @@
 // shapes/span_table.h): one pass that keeps the table's segment in GS and the
 // window's in ES, each entry's two words read, cut and moved, the bank
 // register written for each row drawn, the row's window offset and bank
-// stepped from row to row.
+// stepped from row to row. The ends and the bytes between of an OR and an
+// XOR row are written once, as a macro.
 //   in:  SI = the SpanRows (DS = SS), its bank and drawn as the bank
 //        register takes them (GM_BANK_0 or GM_BANK_1, adapter/bank_register.h;
 //        layouts.cpp checks the parity this walk tells them by);
@@ -20,6 +21,53 @@
         .set    DRAWN, SPAN_ROWS_DRAWN
         .set    INVERT, SPAN_ROWS_INVERT
         .set    SHIFT, SPAN_ROWS_SHIFT
+
+// The DX bytes between a row's two ends (at least one), from ES:DI, set.
+        .macro  setBytes
+        movw    %dx, %cx                        // doublewords, then bytes
+        shrw    $2, %cx
+        movl    $-1, %eax
+        rep stosl
+        movw    %dx, %cx
+        andw    $3, %cx
+        rep stosb
+        .endm
+
+// The same bytes, from FS:DI, inverted: doublewords, then a word and a byte
+// as the count's low bits ask.
+        .macro  invertBytes
+        movw    %dx, %cx
+        shrw    $2, %cx
+        jz      7f
+6:      notl    %fs:(%di)
+        addw    $4, %di
+        loop    6b
+7:      testb   $2, %dl
+        jz      8f
+        notw    %fs:(%di)
+        addw    $2, %di
+8:      testb   $1, %dl
+        jz      9f
+        notb    %fs:(%di)
+9:
+        .endm
+
+// A row's two ends combined by op (orb or xorb), then the bytes between
+// them by between (setBytes or invertBytes); then on to done.
+        .macro  ends op, between, done
+        testw   %dx, %dx
+        jnz     4f
+        andb    %al, %ah
+        \op     %ah, %fs:(%di)
+        jmp     \done
+4:      \op     %ah, %fs:(%di)
+        \op     %al, %fs:(%edi,%edx)
+        incw    %di
+        decw    %dx
+        jz      \done
+        \between
+        .endm
+
         .section .text.gm_span_rows, "ax"
         .globl  gm_span_rows
 gm_span_rows:
@@ -62,23 +110,7 @@ gm_span_rows:
         addw    %bx, %di
         testb   $1, INVERT(%bp)
         jnz     .Linvert
-        testw   %dx, %dx
-        jnz     3f
-        andb    %al, %ah
-        orb     %ah, %fs:(%di)
-        jmp     .Lnext
-3:      orb     %ah, %fs:(%di)
-        orb     %al, %fs:(%edi,%edx)
-        incw    %di
-        decw    %dx
-        jz      .Lnext
-        movw    %dx, %cx                        // the bytes between: doublewords, then bytes
-        shrw    $2, %cx
-        movl    $-1, %eax
-        rep stosl
-        movw    %dx, %cx
-        andw    $3, %cx
-        rep stosb
+        ends    orb, setBytes, .Lnext
 .Lnext:
         addw    $4, %si
         decw    COUNT(%bp)
@@ -90,32 +122,7 @@ gm_span_rows:
         addw    $90, %bx                        // row the next row of the quarter
         jmp     .Lrow
 .Linvert:
-        testw   %dx, %dx
-        jnz     4f
-        andb    %al, %ah
-        xorb    %ah, %fs:(%di)
-        jmp     .Lnext
-4:      xorb    %ah, %fs:(%di)
-        xorb    %al, %fs:(%edi,%edx)
-        incw    %di
-        decw    %dx
-        jz      .Lnext
-        // The bytes between through the row of NOTs (fb_runs.S): entered
-        // 5 bytes a doubleword before its end, BX just past the doublewords.
-        pushw   %bx
-        movw    %dx, %cx
-        movw    %dx, %bx
-        andw    $0xFFFC, %bx
-        addw    %di, %bx
-        shrw    $2, %dx
-        movw    %dx, %ax
-        shlw    $2, %ax
-        addw    %dx, %ax
-        negw    %ax
-        addw    $gm_fb_not_end, %ax
-        movzwl  %ax, %eax
-        calll   *%eax
-        popw    %bx
+        ends    xorb, invertBytes, .Lnext
         jmp     .Lnext
 .Ldone:
         popw    %es
