@@ -56,7 +56,7 @@ bool seen(i16* w, u16 scale) {
 // a stretch without wrapping the ends move by (tx, ty) a step, so x - y
 // and x + y of each end change by fixed amounts, and each bound holds for
 // a run of steps.
-[[gnu::noinline]] i32 reach(const i16* b, const DiagonalBand& band, u8 lane, u16 n, i32& from, i32& to) {
+i32 reach(const i16* b, const DiagonalBand& band, u8 lane, u16 n, i32& from, i32& to) {
     const DiagonalLine l = band.line(lane, n);
     const i16* c = l.c;
     const i16 tx = lane < 2 ? i16(-band.sx) : band.sx, ty = lane < 2 ? i16(-band.sy) : band.sy;
