@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/backends.h"
 #include "tests/support/screen.h"
@@ -309,8 +310,9 @@ TEST_P(StrokeText, StrokesAreTheirLineRelCalls) {
         {"cut by the left and top edges", true, 100, 100, 719, 695, 100, 100, 90, 120, 3},
         {"cut by the right edge", false, 0, 0, 719, 695, 0, 0, 600, 400, 5},
         {"a window moved, with an origin", true, -400, -300, -100, 0, 200, 300, -420, -100, 3},
+        {"downward, cut by the bottom edge", false, 0, 0, 719, 420, 0, 0, 300, 100, -3},
     };
-    const std::string text = "Stroke, {text} 0123 !|/\\";
+    const std::string text = "Stroke, {text} 0123 !|/\\ gjpqy_";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto reference = fresh();
@@ -323,13 +325,67 @@ TEST_P(StrokeText, StrokesAreTheirLineRelCalls) {
             testing_support::traceFromNow(g->pc().trace());
         }
         h->strokeAt(h->putText(text), c.x, c.y, c.size);
+        // Downward, each character 10 units below the last at the same x.
+        const int m = std::abs(c.size);
         reference->moveTo(c.x, c.y);
-        for (char ch : text) replayGlyph(*reference, std::uint8_t(ch), false, c.size);
+        for (char ch : text) {
+            replayGlyph(*reference, std::uint8_t(ch), false, m);
+            if (c.size < 0) reference->moveRel(-8 * m, 10 * m);
+        }
         EXPECT_EQ(testing_support::traceLines(h->pc().trace()), testing_support::traceLines(reference->pc().trace()));
         EXPECT_EQ(testing_support::displayMismatch(*h, testing_support::displayMemory(*reference)), "");
         h = fresh();
         h->openDisplay(4);
     }
+}
+
+// The glyphs whose strokes' ends reach farthest left, right, up and down
+// from where they start (main or alternate), each alone at size 2 with the
+// window's edge on that side swept across its far point a pixel at a time,
+// the window mapped into the screen's middle so that a stroke drawn past
+// its edge would show: each draws what its LineRel calls draw.
+TEST_P(StrokeText, GlyphsAtTheWindowsEdgesAreTheirLineRelCalls) {
+    struct Far {
+        int reach = -1000;
+        unsigned code = 0;
+        bool alternate = false;
+    } far[4];  // left, right, up, down
+    for (bool alternate : {false, true})
+        for (unsigned code = 0; code < (alternate ? 32u : 128u); ++code) {
+            int x = 0, y = 0;
+            for (const std::uint16_t* w = gm::strokeList(std::uint8_t(code), alternate); *w; ++w) {
+                const int x0 = x, y0 = y;
+                x += gm::strokeDx(*w), y += gm::strokeDy(*w);
+                if (!gm::strokeDraws(*w)) continue;
+                const int at[4] = {-std::min(x0, x), std::max(x0, x), -std::min(y0, y), std::max(y0, y)};
+                for (int k = 0; k < 4; ++k)
+                    if (at[k] > far[k].reach) far[k] = {at[k], code, alternate};
+            }
+        }
+    const int m = 2, x = 300, y = 300;
+    auto reference = fresh();
+    reference->openDisplay(4);
+    for (int side = 0; side < 4; ++side)
+        for (int k = -3; k <= 3; ++k) {
+            const Far& f = far[side];
+            const int edge = (side == 0 || side == 2 ? -1 : 1) * m * f.reach + (side < 2 ? x : y) + k;
+            i16 win[4] = {200, 200, 500, 500};  // x1 y1 x2 y2
+            win[side == 0 ? 0 : side == 1 ? 2 : side == 2 ? 1 : 3] = i16(edge);
+            SCOPED_TRACE("side " + std::to_string(side) + ", code " + std::to_string(f.code) +
+                         (f.alternate ? " (alternate)" : "") + ", edge at " + std::to_string(edge));
+            for (auto* g : {h.get(), reference.get()}) {
+                g->setWindow(win[0], win[1], win[2], win[3]);
+                g->setOrigin(100, 100);
+                testing_support::clearScreen(*g);
+                testing_support::traceFromNow(g->pc().trace());
+            }
+            if (f.alternate) marker();
+            h->strokeAt(h->putBytes(std::vector<std::uint8_t>{1, std::uint8_t(f.code)}), x, y, m);
+            reference->moveTo(x, y);
+            replayGlyph(*reference, f.code, f.alternate, m);
+            EXPECT_EQ(testing_support::traceLines(h->pc().trace()), testing_support::traceLines(reference->pc().trace()));
+            EXPECT_EQ(testing_support::displayMismatch(*h, testing_support::displayMemory(*reference)), "");
+        }
 }
 
 GM_ON_EACH_BACKEND(StrokeText);

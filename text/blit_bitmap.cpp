@@ -40,10 +40,11 @@ template <bool EachRow, class Rows>
 void walkRows(Platform& io, BitmapRows& r, const Rows& rows) {
     FramePos p = bytePos(r.off, r.bank);
     io.portOut(kPortBank, p.bank());
-    for (;;) {
-        rows(io, p.off, r.src);
-        if (--r.rows == 0) return;
-        r.src.off = u16(r.src.off + r.stride);
+    FarPtr src = r.src;
+    for (u16 n = r.rows;;) {
+        rows(io, p.off, src);
+        if (--n == 0) break;
+        src.off = u16(src.off + r.stride);
         if (!EachRow) {
             rowDown(io, p);
             continue;
@@ -51,6 +52,7 @@ void walkRows(Platform& io, BitmapRows& r, const Rows& rows) {
         rowDown(p);
         io.portOut(kPortBank, p.bank());
     }
+    r.rows = 0;
 }
 
 template <class Rows>
@@ -70,16 +72,12 @@ void shiftedRows(Platform& io, BitmapRows& r) {
 void reference::bitmapRows(Platform& io, BitmapRows& r) {
     const bool invert = r.flags & BitmapRows::kInvert;
     if (r.flags & BitmapRows::kBlocks) {
-        const FarPtr src = r.src;
         if (invert) walkRows(io, r, BlockRow<Combine::Xor>{r.count});
         else walkRows(io, r, BlockRow<Combine::Or>{r.count});
-        r.src = src;
         return;
     }
-    const FarPtr src = r.src;
     if (invert) shiftedRows<InvertPixels>(io, r);
     else shiftedRows<SetPixels>(io, r);
-    r.src = src;
 }
 
 void BlitBitmap(Driver& d, FarPtr bits, i32 n, i32 bytes, i32 stride, i32 devX, i32 devY, bool eachRow) {

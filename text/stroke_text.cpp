@@ -12,11 +12,18 @@ namespace {
 // 16-bit product of a font distance and the multiplier.
 i16 times(i16 units, i16 m) { return i16(i32(units) * m); }
 
-// LineRel(dx, dy). A stroke with both ends in the window at scale 1 maps to
-// the device unchanged and needs no clip: its ends go straight to the
-// device with its pixels and port writes. The world path's order comes out
-// the same: a vertical or horizontal pair ordered as signed device
-// positions, any other as given. Any other stroke goes the world path.
+// A stroke with both ends in the window at scale 1: its ends map to the
+// device unchanged and need no clip, so they go straight to the device with
+// the stroke's pixels and port writes. The world path's order comes out the
+// same: a vertical or horizontal pair ordered as signed device positions,
+// any other as given.
+DeviceSegment ordered(const DeviceSegment& g) {
+    if ((g.x1 == g.x2 && i16(g.y1) > i16(g.y2)) || (g.y1 == g.y2 && i16(g.x1) > i16(g.x2))) return {g.x2, g.y2, g.x1, g.y1};
+    return g;
+}
+
+// LineRel(dx, dy): a stroke with both ends in the window goes as above, any
+// other the world path.
 void stroke(Driver& d, i16 dx, i16 dy) {
     auto& s = d.st;
     // The ends' offsets into the window, which lie within its width and
@@ -27,19 +34,72 @@ void stroke(Driver& d, i16 dx, i16 dy) {
         return LineRel(d, dx, dy);
     s.curX = i16(s.curX + dx);
     s.curY = i16(s.curY + dy);
-    DeviceSegment g{u16(a + s.orgX), u16(b + s.orgY), u16(c + s.orgX), u16(e + s.orgY)};
-    if ((g.x1 == g.x2 && i16(g.y1) > i16(g.y2)) || (g.y1 == g.y2 && i16(g.x1) > i16(g.x2))) g = {g.x2, g.y2, g.x1, g.y1};
-    DrawSegment(d, g);
+    DrawSegment(d, ordered({u16(a + s.orgX), u16(b + s.orgY), u16(c + s.orgX), u16(e + s.orgY)}));
 }
 
-// Draws one glyph's strokes from the current position.
-void strokeGlyph(Driver& d, const u8* code, i16 m) {
+// Where a glyph's strokes reach, in font units from the glyph's start: the
+// least and the greatest x and y of their ends over every glyph and the bar.
+struct StrokeReach {
+    i16 lo[2], hi[2];
+};
+constexpr StrokeReach strokeReach() {
+    StrokeReach r{{0, -8}, {8, -8}};  // the bar, from (0, -8) to (8, -8)
+    for (u16 slot = 0; slot < 128 + 32; ++slot) {
+        i16 at[2] = {0, 0};
+        for (const u8* code = strokeCodeList(u8(slot & 0x7F), slot >= 128); *code; ++code) {
+            const bool draws = *code <= kStrokeDraws;
+            for (u8 k = 0; k < 2; ++k) {
+                const i16 from = at[k];
+                at[k] = i16(at[k] + (k ? StrokeCodes.moves[*code - 1].dy : StrokeCodes.moves[*code - 1].dx));
+                if (!draws) continue;
+                const i16 lo = from < at[k] ? from : at[k], hi = from < at[k] ? at[k] : from;
+                if (lo < r.lo[k]) r.lo[k] = lo;
+                if (hi > r.hi[k]) r.hi[k] = hi;
+            }
+        }
+    }
+    return r;
+}
+inline constexpr StrokeReach kStrokeReach = strokeReach();
+
+// Where a glyph may start for every point its pen reaches, m world units a
+// font unit, to lie in the window at scale 1 (then each of its strokes has
+// both ends there): x from x0 to x1 and y from y0 to y1, none when
+// scale is not 1.
+struct GlyphStarts {
+    i32 x0, x1, y0, y1;
+};
+GlyphStarts glyphStarts(const DrawState& s, i16 m) {
+    if (s.scale != 1) return {1, 0, 1, 0};
+    return {s.winXMin - i32(m) * kStrokeReach.lo[0], s.winXMax - i32(m) * kStrokeReach.hi[0],
+            s.winYMin - i32(m) * kStrokeReach.lo[1], s.winYMax - i32(m) * kStrokeReach.hi[1]};
+}
+
+// Draws one glyph's strokes from the current position. When the whole glyph
+// lies in the window at scale 1 its pen goes in device coordinates, each
+// stroke straight to the device as stroke() would send it, and the position
+// takes the glyph's move at the end.
+void strokeGlyph(Driver& d, const u8* code, i16 m, const GlyphStarts& in) {
+    auto& s = d.st;
+    if (s.curX < in.x0 || s.curX > in.x1 || s.curY < in.y0 || s.curY > in.y1) {
+        for (; *code; ++code) {
+            const StrokeMove& move = StrokeCodes.moves[*code - 1];
+            const i16 dx = times(move.dx, m), dy = times(move.dy, m);
+            if (*code <= kStrokeDraws) stroke(d, dx, dy);
+            else MoveRel(d, dx, dy);
+        }
+        return;
+    }
+    const u16 x0 = u16(s.curX - s.winXMin + s.orgX), y0 = u16(s.curY - s.winYMin + s.orgY);
+    u16 x = x0, y = y0;
     for (; *code; ++code) {
         const StrokeMove& move = StrokeCodes.moves[*code - 1];
-        const i16 dx = times(move.dx, m), dy = times(move.dy, m);
-        if (*code <= kStrokeDraws) stroke(d, dx, dy);
-        else MoveRel(d, dx, dy);
+        const u16 x1 = u16(x + times(move.dx, m)), y1 = u16(y + times(move.dy, m));
+        if (*code <= kStrokeDraws) DrawSegment(d, ordered({x, y, x1, y1}));
+        x = x1;
+        y = y1;
     }
+    MoveRel(d, i16(x - x0), i16(y - y0));
 }
 
 // The bar over a cell: along its top, one unit above the capitals.
@@ -84,13 +144,14 @@ void DrawStrokeText(Driver& d, const TextString& text, i16 size) {
             oy = times(10, m);
             MoveRel(d, i16(-ox), i16(-oy));
         }
+        const GlyphStarts in = glyphStarts(d.st, m);
         for (u16 i = 1; i <= n; ++i) {
             MoveRel(d, ox, oy);
             const u8 c = textByte(d, text, u8(i));
             if (c & 0x80) bar(d, m);
             const bool alternate = d.st.altGlyphNext;
             d.st.altGlyphNext = 0;
-            strokeGlyph(d, strokeCodeList(c & 0x7F, alternate), m);
+            strokeGlyph(d, strokeCodeList(c & 0x7F, alternate), m, in);
         }
     }
     MoveTo(d, sx, sy);
