@@ -11,7 +11,7 @@ namespace {
 template <Combine Op>
 struct BlockRow {
     u16 n;
-    [[gnu::always_inline]] void operator()(Platform& io, u16 off, FarPtr src) const { io.fbBlock<Op>(off, n, src); }
+    void operator()(Platform& io, u16 off, FarPtr src) const { io.fbBlock<Op>(off, n, src); }
 };
 
 // ...the others byte by byte, each shifted across two frame bytes: each
@@ -23,7 +23,7 @@ struct ShiftedRow {
     u16 n;
     u8 s;
     bool lead, tail;
-    [[gnu::always_inline]] void operator()(Platform& io, u16 off, FarPtr src) const {
+    void operator()(Platform& io, u16 off, FarPtr src) const {
         u16 acc = lead ? io.farRead8({u16(src.off - 1), src.seg}) : 0;
         for (u16 k = n; k != 0; --k, src.off = u16(src.off + 1), off = u16(off + 1)) {
             acc = u16(acc << 8 | io.farRead8(src));

@@ -46,7 +46,7 @@ void clippedRows(Driver& d, FramePos row, const CellColumns& c, const u8* glyph,
 // One glyph row into the byte at off + Disp, or shifted right by s across
 // it and the next.
 template <class Op, bool Shifted, u16 Disp>
-[[gnu::always_inline]] inline void putBits(Platform& io, u16 off, u8 bits, u8 s) {
+void putBits(Platform& io, u16 off, u8 bits, u8 s) {
     if (!Shifted) {
         Op::template byte<Disp>(io, off, bits);
         return;
@@ -62,13 +62,13 @@ template <class Op, bool Shifted, u16 Disp>
 // the half of the window and the bank register's writes as code, as the row
 // step makes them: a write on each step up from an even row.
 template <class Op, bool Shifted, u16 Disp>
-[[gnu::always_inline]] inline bool rowAndNext(Platform& io, u16 off, const u8*& bits, u8& n, u8 s) {
+bool rowAndNext(Platform& io, u16 off, const u8*& bits, u8& n, u8 s) {
     putBits<Op, Shifted, Disp>(io, off, *bits++, s);
     return --n != 0;
 }
 
 template <class Op, bool Shifted>
-[[gnu::always_inline]] inline void cellRows(Platform& io, u16 off, u8 phase, const u8* bits, u8 n, u8 s) {
+void cellRows(Platform& io, u16 off, u8 phase, const u8* bits, u8 n, u8 s) {
     switch (phase) {
         for (;;) {
         case 3:
