@@ -1,6 +1,8 @@
 #include "shapes/oval.h"
 
 #include "adapter/frame_buffer.h"
+#include "geometry/mapping.h"
+#include "raster/raster.h"
 #include "shapes/pen.h"
 
 namespace gm {
@@ -43,6 +45,20 @@ DirectOval DirectOvalOf(const Driver& d, i16 x, i16 y, i16 rx, i16 ry) {
                     within(y, ry, s.winYMin, s.winYMax) && within(i16(dx), rx, 0, devMaxX) &&
                     within(i16(dy), ry, 0, devMaxY);
     return {on, dx, dy};
+}
+
+void Row(Driver& d, i16 x1, i16 x2, i16 y) {
+    auto& s = d.st;
+    s.curX = x2;
+    s.curY = y;
+    if (y < s.winYMin || y > s.winYMax) return;
+    i16 lo = x1 < x2 ? x1 : x2, hi = x1 < x2 ? x2 : x1;
+    if (lo > s.winXMax || hi < s.winXMin) return;
+    if (lo < s.winXMin) lo = s.winXMin;
+    if (hi > s.winXMax) hi = s.winXMax;
+    // The device pair left first, as signed positions.
+    const i16 a = i16(WorldToDeviceX(d, lo)), b = i16(WorldToDeviceX(d, hi));
+    DeviceSpan(d, u16(a < b ? a : b), u16(a < b ? b : a), WorldToDeviceY(d, y));
 }
 
 void Oval(Driver& d, i16 x, i16 y, i16 rx, i16 ry, u8 filled) {

@@ -98,6 +98,10 @@ inline void outlinePoints(Platform& io, OutlineWalk& w) {
 #endif
 }
 
+// Line(x1, y, x2, y), the row of a filled circle: cut by the window, mapped
+// and drawn by the row routine as Line does, without its general steps.
+void Row(Driver& d, i16 x1, i16 x2, i16 y);
+
 // The direct rasters (shapes/disc.cpp): the filled circle of radius r, its
 // rows in CircleFill's order as Line draws them there; the outline's points
 // in OvalOutline's order as PlotRel draws them.
@@ -152,8 +156,8 @@ void CircleFill(Driver& d, Pen& pen, i16 x, i16 y, i16 r) {
             p = i16(p * s);
             q = i16(q * s);
         }
-        pen.line(i16(x - p), i16(y + q), i16(x + p), i16(y + q));
-        pen.line(i16(x - p), i16(y - q), i16(x + p), i16(y - q));
+        pen.row(i16(x - p), i16(x + p), i16(y + q));
+        pen.row(i16(x - p), i16(x + p), i16(y - q));
     };
     // The pair at a (rows y +- a, b wide), and where b falls the pair at b
     // after it (rows y +- b, a wide).

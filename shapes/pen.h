@@ -3,6 +3,7 @@
 // drawing families, and a test's pen can record the calls in order.
 //
 //   line(x1, y1, x2, y2)                    Line
+//   row(x1, x2, y)                          Line(x1, y, x2, y) (shapes/oval.h)
 //   diagonalLanes()                         lines in lanes (shapes/diagonal_lanes.h)
 //   windowHoldsPoints()                     false for a reversed window
 //   plotRel(dx, dy)                         PlotRel
@@ -29,6 +30,7 @@ struct DriverPen {
     Driver& d;
 
     void line(i16 x1, i16 y1, i16 x2, i16 y2) { Line(d, x1, y1, x2, y2); }
+    void row(i16 x1, i16 x2, i16 y) { Row(d, x1, x2, y); }
     DiagonalLanes diagonalLanes() { return DiagonalLanes{d}; }
     bool windowHoldsPoints() const { return d.st.winXMin <= d.st.winXMax && d.st.winYMin <= d.st.winYMax; }
     void plotRel(i16 dx, i16 dy) { PlotRel(d, dx, dy); }

@@ -201,6 +201,7 @@ TEST_P(Ovals, RelativeFormCentresFromThePosition) {
 struct RowPen {
     std::vector<std::array<i16, 4>> lines;
     void line(i16 x1, i16 y1, i16 x2, i16 y2) { lines.push_back({x1, y1, x2, y2}); }
+    void row(i16 x1, i16 x2, i16 y) { line(x1, y, x2, y); }
     void plotRel(i16, i16) {}
     void wideLine(i16, i16, i16, i16, i16, gm::u8) {}
     gm::DirectOval directOval(i16, i16, i16, i16) { return {}; }
@@ -272,10 +273,11 @@ void expectItsRowsDrawnByLine(host::Host& disc, host::Host& reference, const Cir
     EXPECT_EQ(testing_support::displayMismatch(disc, testing_support::displayMemory(reference)), "");
 }
 
-// Where a disc's rows map to the screen unchanged they skip the world path:
-// the same as drawing each row with Line, for discs inside the window,
-// touching its edges; those cut by the window or the screen, and those at
-// scales above 1, still take the world path.
+// Where a disc's rows map to the screen unchanged they skip the world path;
+// elsewhere each row is cut and mapped as Line does it: both the same as
+// drawing each row with Line, for discs inside the window, touching its
+// edges, cut at each, at scales above 1, in a reversed window, off the
+// screen, and with the ends of their rows wrapping in 16 bits.
 TEST_P(Ovals, FilledCircleIsItsRowsDrawnByLine) {
     const CircleCase cases[] = {
         {"the primitives' circle", 1, false, 0, 0, 719, 695, 0, 0, 360, 348, 200, true},
@@ -303,6 +305,16 @@ TEST_P(Ovals, FilledCircleIsItsRowsDrawnByLine) {
          300, 32700, 20, true},
         {"scale 2", 2, false, 0, 0, 1439, 1391, 0, 0, 700, 700, 100, false},
         {"scale 3, XOR, cut", 3, true, 0, 0, 2159, 2087, 0, 0, 60, 100, 50, false},
+        {"scale 2, cut by the left edge, XOR", 2, true, 0, 0, 1439, 1391, 0, 0, 0, 696, 400, false},
+        {"cut by the left edge, XOR", 1, true, 0, 0, 719, 695, 0, 0, 0, 348, 200, false},
+        {"cut by the right edge", 1, false, 0, 0, 719, 695, 0, 0, 719, 348, 200, false},
+        {"cut by the top, XOR", 1, true, 0, 0, 719, 695, 0, 0, 360, 0, 10, false},
+        {"cut by the bottom", 1, false, 0, 0, 719, 695, 0, 0, 360, 695, 10, false},
+        {"a reversed window", 1, false, 300, 300, 100, 100, 0, 0, 200, 200, 150, false},
+        {"in the window, wholly off the screen", 1, true, -500, -500, 1500, 1500, -500, -500, 1000, 300, 40, false},
+        {"the device ends of its rows wrapping in 16 bits", 1, true, -32768, 0, 32767, 695, 0, 0, 0, 300, 10, false},
+        {"the world ends of its rows wrapping in 16 bits", 1, false, -32768, 0, 32767, 695, 368, 0, 32760, 300, 20,
+         false},
     };
     auto disc = fresh(), reference = fresh();
     for (auto* h : {disc.get(), reference.get()}) h->openDisplay(4);
@@ -375,6 +387,7 @@ struct PointPen {
     std::vector<std::array<i16, 4>> lines;
     std::vector<i16> offsets;
     void line(i16 x1, i16 y1, i16 x2, i16 y2) { lines.push_back({x1, y1, x2, y2}); }
+    void row(i16 x1, i16 x2, i16 y) { line(x1, y, x2, y); }
     void plotRel(i16 dx, i16 dy) { offsets.insert(offsets.end(), {dx, dy}); }
     void wideLine(i16, i16, i16, i16, i16, gm::u8) {}
     gm::DirectOval directOval(i16, i16, i16, i16) { return {}; }

@@ -35,6 +35,7 @@ struct RecordingPen {
         calls.push_back(s.str());
     }
     void line(i16 x1, i16 y1, i16 x2, i16 y2) { add("Line", {x1, y1, x2, y2}); }
+    void row(i16 x1, i16 x2, i16 y) { line(x1, y, x2, y); }
     void plotRel(i16 dx, i16 dy) { add("PlotRel", {dx, dy}); }
     void fillRect(i16 x1, i16 y1, i16 x2, i16 y2) { add("FillRect", {x1, y1, x2, y2}); }
     void deviceRows(const gm::SpanTable& t, const gm::DeviceRows& r) {

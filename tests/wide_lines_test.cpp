@@ -322,6 +322,7 @@ namespace {
 struct LinePen {
     std::vector<std::array<i16, 4>> lines;
     void line(i16 x1, i16 y1, i16 x2, i16 y2) { lines.push_back({x1, y1, x2, y2}); }
+    void row(i16 x1, i16 x2, i16 y) { line(x1, y, x2, y); }
     void plotRel(i16, i16) {}
     void fillRect(i16, i16, i16, i16) {}
     void deviceRows(const gm::SpanTable&, const gm::DeviceRows&) {}
