@@ -62,15 +62,15 @@ constexpr StrokeReach strokeReach() {
 }
 inline constexpr StrokeReach kStrokeReach = strokeReach();
 
-// Where a glyph may start for every point its pen reaches, m world units a
-// font unit, to lie in the window at scale 1 (then each of its strokes has
-// both ends there): x from x0 to x1 and y from y0 to y1, none when
-// scale is not 1.
+// Where a glyph may start for the ends of its strokes, m world units a font
+// unit, to lie in the window at scale 1: x from x0 to x1 and y from y0 to
+// y1. None when the scale is not 1, or m is not positive (a size of -32768
+// leaves m negative).
 struct GlyphStarts {
     i32 x0, x1, y0, y1;
 };
 GlyphStarts glyphStarts(const DrawState& s, i16 m) {
-    if (s.scale != 1) return {1, 0, 1, 0};
+    if (s.scale != 1 || m <= 0) return {1, 0, 1, 0};
     return {s.winXMin - i32(m) * kStrokeReach.lo[0], s.winXMax - i32(m) * kStrokeReach.hi[0],
             s.winYMin - i32(m) * kStrokeReach.lo[1], s.winYMax - i32(m) * kStrokeReach.hi[1]};
 }
