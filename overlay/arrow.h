@@ -3,6 +3,7 @@
 // bit; in the patterns, # is a pixel set, o a pixel cleared, . one kept.
 #pragma once
 
+#include "core/platform.h"
 #include "core/types.h"
 
 namespace gm {
@@ -43,5 +44,24 @@ inline constexpr u8 ArrowShape[kArrowRows] = {
     0x06,  // 13  ....o##o
     0x00,  // 14  ....oooo
 };
+
+// What the arrow's row routines take: rows rows (1 to 15) of the cell from
+// the row at window offset off down, whose bank the bank register takes as
+// bank and holds; shift the tip's column within its byte, so that a row
+// covers one byte (0) or two. arrowRows saves each row's bytes, then draws
+// the row; arrowBack writes saved rows back. The bank register is written
+// where the bank changes. A record the image's kernels also read
+// (dos/kernels/layouts.h), which take the saved bytes at the offset saved
+// of DS and change rows and bank; the reference takes them as a pointer.
+struct ArrowRows {
+    u16 off;
+    u8 bank, rows, shift, unused;
+    u16 saved;
+};
+
+namespace reference {
+void arrowRows(Platform& io, const ArrowRows& r, u8* saved);
+void arrowBack(Platform& io, const ArrowRows& r, const u8* saved);
+}  // namespace reference
 
 }  // namespace gm

@@ -9,32 +9,6 @@ namespace gm {
 
 namespace {
 
-// The arrow's rows from position c down, each saved into a.saved and
-// drawn as (old AND mask) OR shape. Shifted right by s columns (s > 0) a
-// row covers two bytes: the row as a 16-bit word, its left byte high, moved
-// right by s, with 1 bits taken into the mask on both sides, so that every
-// pixel outside the cell is kept.
-template <bool Shifted>
-void arrowRows(Driver& d, ArrowSave& a, FramePos c, u8 s) {
-    for (u8 r = 0;;) {
-        const u8 mask = ArrowMask[r], shape = ArrowShape[r];
-        if (Shifted) {
-            const u16 keep = u16(~(u16(u8(~mask)) << 8 >> s)), set = u16(shape << 8 >> s);
-            const u8 left = d.io.fbRead(c.off), right = d.io.fbRead(u16(c.off + 1));
-            a.saved[2 * r] = left;
-            a.saved[2 * r + 1] = right;
-            d.io.fbByte<Combine::Store>(c.off, u8((left & (keep >> 8)) | (set >> 8)));
-            d.io.fbByte<Combine::Store, 1>(c.off, u8((right & keep) | set));
-        } else {
-            const u8 old = d.io.fbRead(c.off);
-            a.saved[r] = old;
-            d.io.fbByte<Combine::Store>(c.off, u8((old & mask) | shape));
-        }
-        if (++r == a.rows) return;
-        rowDown(d.io, c);
-    }
-}
-
 // The arrow at a world point, where it fits: left of or above the window,
 // or too near the right or bottom edge of the screen, it is not drawn.
 // Device coordinates are taken as unsigned, so that a point mapped left of
@@ -49,6 +23,45 @@ bool showArrow(Driver& d, i16 x, i16 y) {
 }
 
 }  // namespace
+
+namespace reference {
+
+// Shifted right by s columns (s > 0) a row covers two bytes: the row as a
+// 16-bit word, its left byte high, moved right by s, with 1 bits taken into
+// the mask on both sides, so that every pixel outside the cell is kept.
+void arrowRows(Platform& io, const ArrowRows& r, u8* saved) {
+    FramePos c = bytePos(r.off, r.bank);
+    const u8 s = r.shift;
+    for (u8 k = 0;;) {
+        const u8 mask = ArrowMask[k], shape = ArrowShape[k];
+        if (s) {
+            const u16 keep = u16(~(u16(u8(~mask)) << 8 >> s)), set = u16(shape << 8 >> s);
+            const u8 left = io.fbRead(c.off), right = io.fbRead(u16(c.off + 1));
+            *saved++ = left;
+            *saved++ = right;
+            io.fbByte<Combine::Store>(c.off, u8((left & (keep >> 8)) | (set >> 8)));
+            io.fbByte<Combine::Store, 1>(c.off, u8((right & keep) | set));
+        } else {
+            const u8 old = io.fbRead(c.off);
+            *saved++ = old;
+            io.fbByte<Combine::Store>(c.off, u8((old & mask) | shape));
+        }
+        if (++k == r.rows) return;
+        rowDown(io, c);
+    }
+}
+
+void arrowBack(Platform& io, const ArrowRows& r, const u8* saved) {
+    FramePos c = bytePos(r.off, r.bank);
+    for (u8 k = 0;;) {
+        io.fbByte<Combine::Store>(c.off, *saved++);
+        if (r.shift) io.fbByte<Combine::Store, 1>(c.off, *saved++);
+        if (++k == r.rows) return;
+        rowDown(io, c);
+    }
+}
+
+}  // namespace reference
 
 void DrawCrosshair(Driver& d, i16 x, i16 y, i16 size) {
     if (size == 0) return;
@@ -65,22 +78,25 @@ void DrawArrow(Driver& d, u8 rows, u16 devX, u16 devY) {
     a.offset = c.off;
     a.bytesPerRow = s ? 2 : 1;
     a.rows = rows;
-    if (s) arrowRows<true>(d, a, c, s);
-    else arrowRows<false>(d, a, c, s);
+#ifdef GM_KERNEL_ARROW_ROWS
+    ArrowRows r{c.off, c.bank(), rows, s, 0, u16(reinterpret_cast<u32>(a.saved))};
+    kernels::arrowRows(r);
+#else
+    reference::arrowRows(d.io, {c.off, c.bank(), rows, s, 0, 0}, a.saved);
+#endif
 }
 
 void RestoreArrow(Driver& d) {
     const ArrowSave& a = d.st.arrowSave;
     if (a.rows == 0) return;
     SelectBank(d, a.bank);
-    FramePos c = bytePos(a.offset, a.bank);
-    const u8* saved = a.saved;
-    for (u8 r = 0;;) {
-        d.io.fbByte<Combine::Store>(c.off, *saved++);
-        if (a.bytesPerRow == 2) d.io.fbByte<Combine::Store, 1>(c.off, *saved++);
-        if (++r == a.rows) return;
-        rowDown(d.io, c);
-    }
+    const u8 twoBytes = u8(a.bytesPerRow - 1);
+#ifdef GM_KERNEL_ARROW_ROWS
+    ArrowRows r{a.offset, a.bank, a.rows, twoBytes, 0, u16(reinterpret_cast<u32>(a.saved))};
+    kernels::arrowBack(r);
+#else
+    reference::arrowBack(d.io, {a.offset, a.bank, a.rows, twoBytes, 0, 0}, a.saved);
+#endif
 }
 
 void PlaceCursor(Driver& d, u8 show, i16 x, i16 y) {

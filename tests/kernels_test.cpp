@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "overlay/arrow.h"
 #include "overlay/screen_save.h"
 #include "raster/runs.h"
 #include "shapes/oval.h"
@@ -127,16 +128,22 @@ public:
         h_ = std::make_unique<host::Host>(std::move(backend));
         h_->load();
         const u32 module = u32(h_->backend().image().module.size());
-        caller_.emplace(*h_, h_->loadSegment(), u16((module + 15) & ~15u), false);
+        stubs_ = u16((module + 15) & ~15u);
+        caller_.emplace(*h_, h_->loadSegment(), stubs_, false);
     }
     bool ready() const { return h_ != nullptr; }
     sim::Machine& pc() { return h_->pc(); }
+    // The image's segment (the kernels' DS), and an offset in it past the
+    // stubs where a kernel may keep bytes of its own.
+    u16 segment() const { return h_->loadSegment(); }
+    u16 scratch() const { return u16(stubs_ + 0x100); }
     template <class Record>
     std::string run(u32 kernel, Record& rec) { return caller_->run(kernel, rec); }
 
 private:
     std::unique_ptr<host::Host> h_;
     std::optional<KernelCaller> caller_;
+    u16 stubs_ = 0;
 };
 
 // The same starting machine state on both: display memory, far memory of
@@ -361,6 +368,56 @@ TEST(Kernels, RowCopyIsItsReference) {
         EXPECT_TRUE(display(image.pc()) == display(native));
         EXPECT_TRUE(farBytes(image.pc()) == farBytes(native));
         EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
+    }
+}
+
+// The arrow's rows drawn and written back, from every place among the four
+// rows of the interleave, one row to the whole cell, at each shift within a
+// byte: display memory, the bytes saved and the bank writes, then, after
+// the drawing, the saved bytes written back.
+TEST(Kernels, ArrowRowsAreTheirReference) {
+    const auto symbols = imageSymbols();
+    if (!symbols.count("gm_arrow_rows")) GTEST_SKIP() << "the image was built without its kernels";
+    ImageKernels image;
+    ASSERT_TRUE(image.ready()) << "no DOS image";
+    sim::Machine native;
+    for (int n = 0; n < 200; ++n) {
+        std::mt19937 rng(n);
+        const u8 shift = u8(n % 8), rows = u8(n < 60 ? n / 4 % 15 + 1 : 1 + rng() % 15);
+        const u16 x = u16(8 * (rng() % 89) + shift), y = u16(n < 60 ? n % 4 + 400 : rng() % (696 - rows));
+        const gm::FramePos at = gm::framePos(x, y);
+        gm::ArrowRows rec{at.off, at.bank(), rows, shift, 0, image.scratch()};
+        const u32 seed = rng();
+        std::mt19937 a(seed), b(seed);
+        prepare(native, a, {});
+        prepare(image.pc(), b, {});
+        SCOPED_TRACE("case " + std::to_string(n) + ": " + std::to_string(rows) + " rows at (" + std::to_string(x) +
+                     ", " + std::to_string(y) + ")");
+        const std::vector<u8> before = display(native);
+        for (const bool back : {false, true}) {
+            for (sim::Machine* pc : {&native, &image.pc()}) {
+                pc->portOut(0x39A, rec.bank);
+                pc->trace().clear();
+            }
+            gm::Platform io;
+            io.pc = &native;
+            static u8 saved[30];
+            gm::ArrowRows kern = rec;
+            if (back) {
+                gm::reference::arrowBack(io, rec, saved);
+                kern.shift = u8(shift ? 1 : 0);
+                ASSERT_EQ(image.run(symbols.at("gm_arrow_back"), kern), "");
+            } else {
+                gm::reference::arrowRows(io, rec, saved);
+                ASSERT_EQ(image.run(symbols.at("gm_arrow_rows"), kern), "");
+                for (u16 i = 0; i < rows * (shift ? 2 : 1); ++i)
+                    ASSERT_EQ(image.pc().read8(sim::linear(image.segment(), u16(rec.saved + i))), saved[i])
+                        << "saved byte " << i;
+            }
+            EXPECT_TRUE(display(image.pc()) == display(native)) << (back ? "written back" : "drawn");
+            EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
+        }
+        EXPECT_TRUE(display(native) == before) << "the screen as it was";
     }
 }
 

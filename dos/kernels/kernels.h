@@ -17,6 +17,7 @@ namespace gm {
 struct SpanRows;
 struct RowRun;
 struct RowCopy;
+struct ArrowRows;
 struct BitmapRows;
 struct HalfTurn;
 struct FlipRows;
@@ -148,6 +149,17 @@ inline void rowRun(const RowRun& r) {
 inline void copyRows(RowCopy& r) {
     RowCopy* p = &r;
     asm volatile("calll gm_row_copy" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+
+// arrowRows and arrowBack (overlay/arrow.h): arrow_rows.S.
+#define GM_KERNEL_ARROW_ROWS 1
+inline void arrowRows(ArrowRows& r) {
+    ArrowRows* p = &r;
+    asm volatile("calll gm_arrow_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+inline void arrowBack(ArrowRows& r) {
+    ArrowRows* p = &r;
+    asm volatile("calll gm_arrow_back" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
 }
 
 // spanRows (shapes/span_table.h): span_rows.S, one pass over the rows.

@@ -3,6 +3,7 @@
 #include "dos/kernels/layouts.h"
 
 #include "adapter/frame_buffer.h"
+#include "overlay/arrow.h"
 #include "overlay/screen_save.h"
 #include "raster/runs.h"
 #include "shapes/oval.h"
@@ -29,6 +30,12 @@ GM_AT(RowCopy, rows, ROW_COPY_ROWS);
 GM_AT(RowCopy, count, ROW_COPY_COUNT);
 GM_AT(RowCopy, far.off, ROW_COPY_FAR_OFF);
 GM_AT(RowCopy, far.seg, ROW_COPY_FAR_SEG);
+
+GM_AT(ArrowRows, off, ARROW_ROWS_OFF);
+GM_AT(ArrowRows, bank, ARROW_ROWS_BANK);
+GM_AT(ArrowRows, rows, ARROW_ROWS_ROWS);
+GM_AT(ArrowRows, shift, ARROW_ROWS_SHIFT);
+GM_AT(ArrowRows, saved, ARROW_ROWS_SAVED);
 
 GM_AT(SpanRows, table.off, SPAN_ROWS_TABLE);
 GM_AT(SpanRows, table.seg, SPAN_ROWS_TABLE_SEG);

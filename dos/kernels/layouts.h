@@ -26,6 +26,13 @@
 #define ROW_COPY_FAR_OFF 8
 #define ROW_COPY_FAR_SEG 10
 
+// gm::ArrowRows (overlay/arrow.h), read by arrow_rows.S.
+#define ARROW_ROWS_OFF 0
+#define ARROW_ROWS_BANK 2
+#define ARROW_ROWS_ROWS 3
+#define ARROW_ROWS_SHIFT 4
+#define ARROW_ROWS_SAVED 6
+
 // gm::SpanRows (shapes/span_table.h), read by span_rows.S.
 #define SPAN_ROWS_TABLE 0
 #define SPAN_ROWS_TABLE_SEG 2
