@@ -65,8 +65,26 @@ bool segmentFrom(Driver& d, WorldPoint p0, i16 dx, i16 dy, DeviceSegment& out) {
     return true;
 }
 
+// A line along row y from x1 to x2: its part in the window, mapped, as
+// one device span (a single pixel where both ends map to one), without the
+// segment between.
+void row(Driver& d, i16 x1, i16 x2, i16 y) {
+    const auto& s = d.st;
+    i16 lo, hi;
+    if (!cutAxis(y, s.winYMin, s.winYMax, x1, x2, s.winXMin, s.winXMax, lo, hi)) return;
+    u16 a = WorldToDeviceX(d, lo), b = WorldToDeviceX(d, hi);
+    const u16 dy = WorldToDeviceY(d, y);
+    if (i16(a) > i16(b)) {
+        const u16 t = a;
+        a = b;
+        b = t;
+    }
+    DeviceSpan(d, a, b, dy);
+}
+
 // The line from p0 by (dx, dy), with the position already at its end.
 void lineFrom(Driver& d, WorldPoint p0, i16 dx, i16 dy) {
+    if (dy == 0) return row(d, p0.x, i16(p0.x + dx), p0.y);
     DeviceSegment s;
     if (segmentFrom(d, p0, dx, dy, s)) DrawSegment(d, s);
 }
@@ -93,6 +111,7 @@ void LineRel(Driver& d, i16 dx, i16 dy) {
 void Line(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) {
     d.st.curX = x2;
     d.st.curY = y2;
+    if (y1 == y2) return row(d, x1, x2, y1);
     lineFrom(d, {x1, y1}, i16(x2 - x1), i16(y2 - y1));
 }
 

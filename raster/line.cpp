@@ -180,7 +180,9 @@ void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
 }
 
 // The pixels x1 ... x2 of row y, cut to the screen (the words as signed).
-void span(Driver& d, i16 x1, i16 x2, i16 y) {
+// Always inline: a call of its own took 20 of the 244 instructions of a
+// horizontal line across the screen.
+[[gnu::always_inline]] inline void span(Driver& d, i16 x1, i16 x2, i16 y) {
     if (u16(y) > devMaxY) return;
     if (x1 < 0) x1 = 0;
     if (x2 > i16(devMaxX)) x2 = devMaxX;

@@ -36,6 +36,18 @@
         row_down \row, ROWBANK(%bp)
         .endm
 
+// The bytes between (DI, when SI > 1) as doublewords and bytes for the
+// string stores, ES on the window.
+        .macro  store_counts
+        movw    %di, %cx
+        shrw    $2, %cx
+        movw    %cx, DWORDS(%bp)
+        andw    $3, %di
+        movw    %di, REST(%bp)
+        movw    $0xA000, %cx
+        movw    %cx, %es
+        .endm
+
 // The rows of a raster that stores the bytes between its ends: the ends
 // combined by \op with the masks, the bytes between stored with EAX as
 // \fill leaves it (DWORDS and REST their counts, ES the window).
@@ -92,12 +104,12 @@ gm_row_run:
         je      .Lclear
         ja      .Linvert
 
-        call    .Lstore_counts                  // set: the ends ORed, the bytes
+        store_counts                            // set: the ends ORed, the bytes
         movw    %ax, MASKS(%bp)                 // between stored with FFh
         stores  .Lset, orb, orl $-1
 
 .Lclear:                                        // clear: the ends ANDed with the
-        call    .Lstore_counts                  // masks' complements, the bytes
+        store_counts                            // masks' complements, the bytes
         notw    %ax                             // between stored with 00h
         movw    %ax, MASKS(%bp)
         stores  .Lclear_row, andb, xorl %eax
@@ -143,17 +155,6 @@ gm_row_run:
         popw    %bx
         next    .Linvert_whole
 
-// The bytes between (DI, when SI > 1) as doublewords and bytes for the
-// string stores, ES on the window.
-.Lstore_counts:
-        movw    %di, %cx
-        shrw    $2, %cx
-        movw    %cx, DWORDS(%bp)
-        andw    $3, %di
-        movw    %di, REST(%bp)
-        movw    $0xA000, %cx
-        movw    %cx, %es
-        retw
 
 .Ldone:
         movw    %bp, %sp
