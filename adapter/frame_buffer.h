@@ -179,26 +179,26 @@ inline void rowUp(Platform& io, FramePos& p) { reference::rowUp<kRowBytes>(p.off
 struct SetPixels {
     static constexpr u8 kCode = 0;  // the combine's number in the image's kernels
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::Or, Disp>(off, m); }
+    static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::Or, Disp>(off, m); }
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { io.template fbBit<Combine::Or, Disp>(off, bp); }
-    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Store>(off, n, 0xFF); }
+    static void bit(Platform& io, u16 off, BitPort bp) { io.template fbBit<Combine::Or, Disp>(off, bp); }
+    static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Store>(off, n, 0xFF); }
 };
 struct InvertPixels {
     static constexpr u8 kCode = 2;
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::Xor, Disp>(off, m); }
+    static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::Xor, Disp>(off, m); }
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { io.template fbBit<Combine::Xor, Disp>(off, bp); }
-    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Xor>(off, n, 0xFF); }
+    static void bit(Platform& io, u16 off, BitPort bp) { io.template fbBit<Combine::Xor, Disp>(off, bp); }
+    static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Xor>(off, n, 0xFF); }
 };
 struct ClearPixels {
     static constexpr u8 kCode = 1;
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::And, Disp>(off, u8(~m)); }
+    static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::And, Disp>(off, u8(~m)); }
     template <u16 Disp = 0>
-    [[gnu::always_inline]] static void bit(Platform& io, u16 off, BitPort bp) { byte<Disp>(io, off, u8(bp >> 8)); }
-    [[gnu::always_inline]] static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Store>(off, n, 0x00); }
+    static void bit(Platform& io, u16 off, BitPort bp) { byte<Disp>(io, off, u8(bp >> 8)); }
+    static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Store>(off, n, 0x00); }
 };
 
 }  // namespace gm

@@ -4,7 +4,7 @@ namespace gm {
 
 namespace {
 FarPtr field(FarPtr block, u16 offset) { return {u16(block.off + offset), block.seg}; }
-// Not inlined: one far write for the four fields, the smaller image.
+// Out of line for the image's size: the four fields share one far write.
 [[gnu::noinline]] void put(Driver& d, FarPtr block, u16 offset, u16 value) {
     d.io.farWrite16(field(block, offset), value);
 }

@@ -71,7 +71,8 @@ void PlotRel(Driver& d, i16 dx, i16 dy) {
     DevicePixel(d, WorldToDeviceX(d, x), WorldToDeviceY(d, y));
 }
 
-// A word of a point list, at offset at from its start.
+// A word of a point list, at offset at from its start; out of line for the
+// image's size, every read of the list sharing its one far read.
 [[gnu::noinline]] static i16 listWord(Driver& d, FarPtr points, u16 at) {
     return i16(d.io.farRead16({u16(points.off + at), points.seg}));
 }

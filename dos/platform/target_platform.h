@@ -74,7 +74,7 @@ public:
     // or inverted, by the kernel dos/kernels/fb_runs.S where the image has
     // its kernels, else a byte at a time.
     template <Combine Op>
-    [[gnu::always_inline]] static void fbRun(u16 off, u16 count, u8 v) {
+    static void fbRun(u16 off, u16 count, u8 v) {
         static_assert(Op == Combine::Store || Op == Combine::Xor);
         if constexpr (Op == Combine::Store) {
             u16 dwords = u16(count >> 2);
@@ -119,10 +119,11 @@ public:
     }
 #undef GM_MOVE_BLOCK
 
-    // Always inline, whatever -Oz would choose: a call costs more bytes than
-    // the access at most places, and the check for offset FFFFh mostly folds
-    // away (the span table's rows took twice the instructions through calls).
-    [[gnu::always_inline]] static u8 farRead8(FarPtr p) {
+    // The word forms always inline, whatever -Oz would choose: their check
+    // for offset FFFFh mostly folds away where they stand, so inline they
+    // take fewer bytes than calls would, and the scale table's lookups and
+    // the row capture's stores fewer instructions.
+    static u8 farRead8(FarPtr p) {
         loadGs(p.seg);
         return *reinterpret_cast<GsByte*>(u32(p.off));
     }
@@ -131,7 +132,7 @@ public:
         loadGs(p.seg);
         return *reinterpret_cast<GsWord*>(u32(p.off));
     }
-    [[gnu::always_inline]] static void farWrite8(FarPtr p, u8 value) {
+    static void farWrite8(FarPtr p, u8 value) {
         loadGs(p.seg);
         *reinterpret_cast<GsByte*>(u32(p.off)) = value;
     }

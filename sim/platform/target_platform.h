@@ -168,6 +168,9 @@ private:
         }
         for (u32 i = 0; i < count; ++i) op(w[u16(off + i)], farRead8({u16(src.off + i), src.seg}));
     }
+    // The slow paths stay out of line, so that the fast paths of farRead8
+    // and farRead16 stay small where they are inlined: in the loops over
+    // bitmaps, text and the span table.
     [[gnu::noinline]] u8 farRead8Slow(FarPtr p) const {
         const u32 at = sim::linear(p.seg, p.off);
         findRun(at);
