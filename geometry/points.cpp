@@ -41,7 +41,6 @@ void GridOffset(Driver& d, u16 spacing, u16 xOff, u16 yOff) {
     u16 step = u16(spacing / scale);
     const i32 x0 = i16(u16(xOff / scale + d.st.orgX));
     const i32 y0 = i16(u16(yOff / scale + d.st.orgY));
-    SelectWindow(d);
     if (step == 0) {
         // Every dot lands on the first: set it, or invert it once per dot
         // (an odd count of dots when both counts are odd); walked as a grid
@@ -56,7 +55,7 @@ void GridOffset(Driver& d, u16 spacing, u16 xOff, u16 yOff) {
     for (u16 ky = ky0;; ++ky, y = u16(y + step)) {
         u16 x = xFirst;
         for (u16 kx = kx0;; ++kx, x = u16(x + step)) {
-            DevicePixelFast(d, x, y);
+            DevicePixel(d, x, y);
             if (kx == kx1) break;
         }
         if (ky == ky1) break;

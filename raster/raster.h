@@ -7,12 +7,8 @@
 
 namespace gm {
 
-// Makes the frame-buffer window current for the byte accesses that follow.
-void SelectWindow(Driver& d);
-
-// The device pixel; the fast form leaves the window as the caller selected it.
+// The device pixel.
 void DevicePixel(Driver& d, u16 x, u16 y);
-void DevicePixelFast(Driver& d, u16 x, u16 y);
 
 // The device line: a horizontal pair needs x1 <= x2, a vertical one y1 <= y2.
 void DeviceLine(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2);
