@@ -51,15 +51,11 @@ extern char __image_paragraphs[];
 
 namespace {
 
-// The slots with a result in AL, AX or DX:AX; the others may leave any
-// value there.
-constexpr bool hasResult(gm::u8 slot) { return slot == 0 || slot == 2 || slot == 4 || slot == 7 || slot == 9 || slot == 10; }
-
 // Slot k's routine as the entry path calls it. A slot without a result
 // returns nothing, so that no code sets the table routine's 0 in EAX.
 template <gm::u8 K>
 auto slotRoutine() {
-    if constexpr (hasResult(K)) return gm::EntrySlots[K].run(driver, gm_arg_words);
+    if constexpr (gm::EntrySlots[K].result) return gm::EntrySlots[K].run(driver, gm_arg_words);
     else gm::EntrySlots[K].run(driver, gm_arg_words);
 }
 gm::u32 loadRoutine() { return gm::LoadEntry(driver, {gm_arg_words[0], gm_arg_words[1]}); }

@@ -13,10 +13,10 @@ inline constexpr u8 kEntryCount = 52;
 // last. A routine returns DX:AX; entries without a result return 0.
 using EntryRoutine = u32 (*)(Driver& d, const u16* words);
 
-// Packed: five bytes a slot in the DOS image instead of eight.
-struct [[gnu::packed]] EntrySlot {
+struct EntrySlot {
     EntryRoutine run;
-    u8 pops;  // bytes of arguments the entry removes
+    u8 pops;              // bytes of arguments the entry removes
+    bool result = false;  // returns a value in AL, AX or DX:AX; the others may leave any there
 };
 
 // The table itself is driver/entry_slots.h.

@@ -47,19 +47,19 @@ inline u32 xorMode(Driver& d, const u16*) {
 }
 
 // clang-format off
-//  routine                                                                  pops
+//  routine                                                                  pops, result
 inline constexpr EntrySlot EntrySlots[kEntryCount] = {
-/*  0 OpenDisplay    */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; return OpenDisplay(d, a.p(0), a.u(2), a.p(3)); }, 10},
+/*  0 OpenDisplay    */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; return OpenDisplay(d, a.p(0), a.u(2), a.p(3)); }, 10, true},
 /*  1 CloseDisplay   */ {[](Driver& d, const u16*) -> u32 { CloseDisplay(d); return 0; },                               0},
-/*  2 AllocTables    */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; return AllocTables(d, a.p(0), a.u(2), a.p(3)); }, 10},
+/*  2 AllocTables    */ {[](Driver& d, const u16* w) -> u32 { Args<5> a{w}; return AllocTables(d, a.p(0), a.u(2), a.p(3)); }, 10, true},
 /*  3 FreeTables     */ {[](Driver& d, const u16*) -> u32 { FreeTables(d); return 0; },                                 0},
-/*  4 GetWorkBuffer  */ {[](Driver& d, const u16*) -> u32 { return farResult(GetWorkBuffer(d)); },                     0},
+/*  4 GetWorkBuffer  */ {[](Driver& d, const u16*) -> u32 { return farResult(GetWorkBuffer(d)); },                     0, true},
 /*  5 ShowIdent      */ {[](Driver& d, const u16*) -> u32 { ShowIdent(d); return 0; },                                 0},
 /*  6 GetExtent      */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; GetExtent(d, a.p(0), a.p(2)); return 0; }, 8},
-/*  7 GetColor       */ {[](Driver& d, const u16*) -> u32 { return GetColor(d); },                                     0},
+/*  7 GetColor       */ {[](Driver& d, const u16*) -> u32 { return GetColor(d); },                                     0, true},
 /*  8 SetColor       */ {[](Driver& d, const u16* w) -> u32 { Args<1> a{w}; SetColor(d, a.u(0)); return 0; },        2},
-/*  9 GetScale       */ {[](Driver& d, const u16*) -> u32 { return GetScale(d); },                                     0},
-/* 10 SetScale       */ {[](Driver& d, const u16* w) -> u32 { Args<1> a{w}; return SetScale(d, a.u(0)); },             2},
+/*  9 GetScale       */ {[](Driver& d, const u16*) -> u32 { return GetScale(d); },                                     0, true},
+/* 10 SetScale       */ {[](Driver& d, const u16* w) -> u32 { Args<1> a{w}; return SetScale(d, a.u(0)); },             2, true},
 /* 11 SetWindow      */ {[](Driver& d, const u16* w) -> u32 { Args<4> a{w}; SetWindow(d, a.i(0), a.i(1), a.i(2), a.i(3)); return 0; }, 8},
 /* 12 SetOrigin      */ {[](Driver& d, const u16* w) -> u32 { Args<2> a{w}; SetOrigin(d, a.i(0), a.i(1)); return 0; }, 4},
 /* 13 PlaceCursor    */ {[](Driver& d, const u16* w) -> u32 { Args<3> a{w}; PlaceCursor(d, u8(a.u(0)), a.i(1), a.i(2)); return 0; }, 6},
