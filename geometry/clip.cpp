@@ -41,19 +41,17 @@ bool ClipSegment(const Driver& d, WorldPoint& p0, WorldPoint& p1) {
             c0 = c1;
             c1 = 0;
         }
+        // Onto the edge p0 lies beyond: a row edge (above or below) first,
+        // else a column edge (right or left).
         const i16 dx = i16(p1.x - p0.x), dy = i16(p1.y - p0.y);
-        if (c0 & 8) {
-            if (!moveAlong(p0.x, dx, i16(s.winYMax - p0.y), dy)) return false;
-            p0.y = s.winYMax;
-        } else if (c0 & 4) {
-            if (!moveAlong(p0.x, dx, i16(s.winYMin - p0.y), dy)) return false;
-            p0.y = s.winYMin;
-        } else if (c0 & 2) {
-            if (!moveAlong(p0.y, dy, i16(s.winXMax - p0.x), dx)) return false;
-            p0.x = s.winXMax;
+        if (c0 & (8 | 4)) {
+            const i16 edge = c0 & 8 ? s.winYMax : s.winYMin;
+            if (!moveAlong(p0.x, dx, i16(edge - p0.y), dy)) return false;
+            p0.y = edge;
         } else {
-            if (!moveAlong(p0.y, dy, i16(s.winXMin - p0.x), dx)) return false;
-            p0.x = s.winXMin;
+            const i16 edge = c0 & 2 ? s.winXMax : s.winXMin;
+            if (!moveAlong(p0.y, dy, i16(edge - p0.x), dx)) return false;
+            p0.x = edge;
         }
     }
     return false;
