@@ -24,16 +24,16 @@ u8 directionRow(i16 dx, i16 dy, u16 scale) {
 }  // namespace
 
 void BoldLineRel(Driver& d, i16 dx, i16 dy) {
-    // The two side lines (none beyond scale 2), then the line itself: each
-    // from the offsets of its two ends, the line's own none.
-    static constexpr i8 kNone[4] = {};
     const u16 s = d.st.scale;
     const i16 x = d.st.curX, y = d.st.curY, ex = i16(x + dx), ey = i16(y + dy);
-    const i8* o = s > 2 ? nullptr : BoldOffsets[directionRow(dx, dy, s)];
-    for (u8 k = s > 2 ? 2 : 0; k < 3; ++k) {
-        const i8* e = k < 2 ? o + 4 * k : kNone;
-        Line(d, i16(x + e[0]), i16(y + e[1]), i16(ex + e[2]), i16(ey + e[3]));
+    // Up to scale 2, the two side lines first, each from the offsets of its
+    // two ends; then the line itself, which leaves the position at its end.
+    if (s <= 2) {
+        const i8* row = BoldOffsets[directionRow(dx, dy, s)];
+        for (const i8* o = row; o != row + 8; o += 4)
+            Line(d, i16(x + o[0]), i16(y + o[1]), i16(ex + o[2]), i16(ey + o[3]));
     }
+    Line(d, x, y, ex, ey);
 }
 
 void BoldLine(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) {
