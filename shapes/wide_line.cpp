@@ -79,10 +79,28 @@ void walkPoints(SpanTable& t, i32 k, i16 x, u16 n, u16 dM, u16 dm, i16 step) {
     widenPoints(t, w);
 }
 
+// The least and greatest of the four corners' values on one axis: each
+// end's two put in order, then the ends' least and greatest compared.
+void axisBounds(i16 a, i16 b, i16 c, i16 d, i16& least, i16& greatest) {
+    if (a > b) {
+        const i16 t = a;
+        a = b;
+        b = t;
+    }
+    if (c > d) {
+        const i16 t = c;
+        c = d;
+        d = t;
+    }
+    least = a < c ? a : c;
+    greatest = b > d ? b : d;
+}
+
 }  // namespace
 
 Band WideLineCorners(i16 x1, i16 y1, i16 x2, i16 y2, i16 width) {
-    Band b{};
+    Band b;
+    b.ox = b.oy = 0;  // the axis kinds have none
     const i16 w = i16(width | 1);
     b.h = i16(w >> 1);
     const i16 dx = i16(x2 - x1), dy = i16(y2 - y1);
@@ -121,14 +139,9 @@ Band WideLineCorners(i16 x1, i16 y1, i16 x2, i16 y2, i16 width) {
 }
 
 BandBounds BoundsOf(const Band& b) {
-    const Corner c[4] = {b.p1, b.p2, b.p3, b.p4};
-    BandBounds r{c[0].x, c[0].x, c[0].y, c[0].y};
-    for (const Corner& p : c) {
-        if (p.x < r.minX) r.minX = p.x;
-        if (p.x > r.maxX) r.maxX = p.x;
-        if (p.y < r.minY) r.minY = p.y;
-        if (p.y > r.maxY) r.maxY = p.y;
-    }
+    BandBounds r;
+    axisBounds(b.p1.x, b.p2.x, b.p3.x, b.p4.x, r.minX, r.maxX);
+    axisBounds(b.p1.y, b.p2.y, b.p3.y, b.p4.y, r.minY, r.maxY);
     return r;
 }
 

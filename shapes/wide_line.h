@@ -53,16 +53,11 @@ void WalkEdge(SpanTable& t, Corner p, Corner q);
 
 // The diagonal lines at the offsets from (ox, oy) in to the centre, each
 // with the two half-step lines that close the gaps beside it, then the
-// centre line.
+// centre line. The window holds points (pen.windowHoldsPoints()).
 // Kept out of line, so that its lanes are gone from the stack while the
 // round ends are drawn.
 template <class Pen>
 [[gnu::noinline]] void DiagonalFill(Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b) {
-    // A reversed window cuts every line of the fill to nothing, the centre
-    // line too: its cut keeps only a line along one axis, and no lane's line
-    // is one (its differences are the band's, or one more in size on both
-    // axes, or one less, which at size 1 leaves a single point, cut away too).
-    if (!pen.windowHoldsPoints()) return;
     auto lanes = pen.diagonalLanes();
     const i16 sx = b.ox > 0 ? i16(-1) : b.ox < 0 ? i16(1) : i16(0);
     const i16 sy = b.oy > 0 ? i16(-1) : b.oy < 0 ? i16(1) : i16(0);
@@ -122,7 +117,12 @@ void DrawBand(Driver& d, Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b
         return;
     }
     if (b.kind == BandKind::Diagonal) {
-        DiagonalFill(pen, x1, y1, x2, y2, b);
+        // A reversed window cuts every line of the fill to nothing, the
+        // centre line too: its cut keeps only a line along one axis, and no
+        // lane's line is one (its differences are the band's, or one more in
+        // size on both axes, or one less, which at size 1 leaves a single
+        // point, cut away too).
+        if (pen.windowHoldsPoints()) DiagonalFill(pen, x1, y1, x2, y2, b);
     } else if (b.kind == BandKind::General) {
         if (!SpanFill(d, pen, b)) return;
     } else {
