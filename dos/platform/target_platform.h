@@ -120,9 +120,9 @@ public:
 #undef GM_MOVE_BLOCK
 
     // The word forms always inline, whatever -Oz would choose: their check
-    // for offset FFFFh mostly folds away where they stand, so inline they
-    // take fewer bytes than calls would, and the scale table's lookups and
-    // the row capture's stores fewer instructions.
+    // for offset FFFFh mostly folds away where they stand, so that the scale
+    // table's lookups and the row capture's stores take fewer instructions,
+    // and the reads fewer bytes, than through calls.
     static u8 farRead8(FarPtr p) {
         loadGs(p.seg);
         return *reinterpret_cast<GsByte*>(u32(p.off));
