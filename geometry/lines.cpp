@@ -3,6 +3,7 @@
 #include "geometry/clip.h"
 #include "geometry/mapping.h"
 #include "raster/raster.h"
+#include "raster/runs.h"
 
 namespace gm {
 
@@ -79,7 +80,7 @@ void row(Driver& d, i16 x1, i16 x2, i16 y) {
         a = b;
         b = t;
     }
-    DeviceSpan(d, a, b, dy);
+    SpanRow(d, i16(a), i16(b), i16(dy));
 }
 
 // The line from p0 by (dx, dy), with the position already at its end.

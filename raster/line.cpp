@@ -179,18 +179,6 @@ void bresenham(Driver& d, i32 x1, i32 y1, i32 x2, i32 y2) {
     if (enterWalk(x1, y1, x2, y2, Dashed, w, columns)) step<Dashed>(d, w, columns);
 }
 
-// The pixels x1 ... x2 of row y, cut to the screen (the words as signed).
-// Always inline: a call of its own took 20 of the 244 instructions of a
-// horizontal line across the screen.
-[[gnu::always_inline]] inline void span(Driver& d, i16 x1, i16 x2, i16 y) {
-    if (u16(y) > devMaxY) return;
-    if (x1 < 0) x1 = 0;
-    if (x2 > i16(devMaxX)) x2 = devMaxX;
-    if (x1 > x2) return;
-    const u8 bank = rowBank(u16(y));
-    SelectBank(d, bank);
-    rowRun(d.io, {rowOffset(u16(y)), 1, u16(x1), u16(x2), bank, d.mode.clear ? SetPixels::kCode : InvertPixels::kCode});
-}
 
 // The pixels (x, y1) ... (x, y2), from the top down, cut to the screen.
 void column(Driver& d, i32 x, i32 y1, i32 y2) {
@@ -234,7 +222,7 @@ void diagonal(Driver& d, i32 x1, i32 y1, i32 y2, i32 s) {
 
 void DeviceLine(Driver& d, u16 ux1, u16 uy1, u16 ux2, u16 uy2) {
     i32 x1 = sx(ux1), y1 = sx(uy1), x2 = sx(ux2), y2 = sx(uy2);
-    if (y1 == y2) return span(d, i16(x1 < x2 ? x1 : x2), i16(x1 < x2 ? x2 : x1), i16(y1));
+    if (y1 == y2) return SpanRow(d, i16(x1 < x2 ? x1 : x2), i16(x1 < x2 ? x2 : x1), i16(y1));
     if (x1 == x2) {
         if (y1 > y2) column(d, x1, y2, y1);
         else column(d, x1, y1, y2);
@@ -248,7 +236,7 @@ void DeviceLine(Driver& d, u16 ux1, u16 uy1, u16 ux2, u16 uy2) {
     bresenham<false>(d, x1, y1, x2, y2);
 }
 
-void DeviceSpan(Driver& d, u16 x1, u16 x2, u16 y) { span(d, i16(x1), i16(x2), i16(y)); }
+void DeviceSpan(Driver& d, u16 x1, u16 x2, u16 y) { SpanRow(d, i16(x1), i16(x2), i16(y)); }
 
 void DeviceDashLine(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
     bresenham<true>(d, sx(x1), sx(y1), sx(x2), sx(y2));

@@ -63,6 +63,20 @@ inline void rowRun(Platform& io, const RowRun& r) {
 #endif
 }
 
+// The pixels x1 ... x2 of row y (as signed words), cut to the screen, in
+// the write mode: the device span (DeviceSpan), for the callers that take
+// it inline. Always inline: a call of its own took 20 of the 233
+// instructions of a horizontal line across the screen.
+[[gnu::always_inline]] inline void SpanRow(Driver& d, i16 x1, i16 x2, i16 y) {
+    if (u16(y) > devMaxY) return;
+    if (x1 < 0) x1 = 0;
+    if (x2 > i16(devMaxX)) x2 = devMaxX;
+    if (x1 > x2) return;
+    const u8 bank = rowBank(u16(y));
+    SelectBank(d, bank);
+    rowRun(d.io, {rowOffset(u16(y)), 1, u16(x1), u16(x2), bank, d.mode.clear ? SetPixels::kCode : InvertPixels::kCode});
+}
+
 // How a column walk's bit moves from one row to the next: not at all (a
 // vertical run), or a pixel right or left (a 45-degree line); kTurn names
 // it for the image's kernel.
