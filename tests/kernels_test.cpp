@@ -133,10 +133,11 @@ public:
     }
     bool ready() const { return h_ != nullptr; }
     sim::Machine& pc() { return h_->pc(); }
-    // The image's segment (the kernels' DS), and an offset in it past the
-    // stubs where a kernel may keep bytes of its own.
+    // The image's segment (the kernels' DS), and an offset in it where a
+    // kernel may keep bytes of its own: a page past the stubs' page, so
+    // that its writes leave the code the emulator has translated alone.
     u16 segment() const { return h_->loadSegment(); }
-    u16 scratch() const { return u16(stubs_ + 0x100); }
+    u16 scratch() const { return u16((stubs_ + 0x1FFF) & ~0xFFF); }
     template <class Record>
     std::string run(u32 kernel, Record& rec) { return caller_->run(kernel, rec); }
 
