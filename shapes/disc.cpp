@@ -19,7 +19,7 @@ struct PairBytes {
     RowBytes r;
 };
 
-[[gnu::noinline]] void setBytes(PairBytes& w, u16 x, i16 p) {
+void setBytes(PairBytes& w, u16 x, i16 p) {
     const u16 x1 = u16(x - p), x2 = u16(x + p);
     w = {u16(x1 >> 3), rowBytes(x1, x2)};
 }
@@ -30,7 +30,7 @@ struct PairBytes {
 // The rows c[0] and c[1], in that order, with the pixels of w: the bank
 // register written for each, then the row routine from the row's first byte.
 template <class Op>
-[[gnu::noinline]] void pairRows(Platform& io, const FramePos* c, const PairBytes& w) {
+void pairRows(Platform& io, const FramePos* c, const PairBytes& w) {
     for (u8 k = 0; k < 2; ++k) {
         io.portOut(kPortBank, c[k].bank());
         CombineRow<Op>(io, u16(c[k].off + w.first), w.r);
@@ -45,7 +45,7 @@ template <class Op>
 // and b move, and the bytes of the rows y +- a are worked out again only
 // where b falls. One walk for both write modes: the pair routine of the mode
 // is taken once.
-[[gnu::noinline]] void DirectDiscFill(Driver& d, const DirectOval& disc, i16 x, i16 y, i16 r) {
+void DirectDiscFill(Driver& d, const DirectOval& disc, i16 x, i16 y, i16 r) {
     void (*const rows)(Platform&, const FramePos*, const PairBytes&) =
         d.mode.clear ? pairRows<SetPixels> : pairRows<InvertPixels>;
     // y + a, y - a, y + b, y - b
