@@ -153,21 +153,16 @@ bool BandRejected(const Driver& d, const Band& b) {
 
 void WalkEdge(SpanTable& t, Corner p, Corner q) {
     const u16 mx = magnitude16(p.x, q.x), my = magnitude16(p.y, q.y);
-    if (mx > my) {
-        if (p.x > q.x) {
-            const Corner s = p;
-            p = q;
-            q = s;
-        }
-        walkRuns(t, i32(p.y) - t.firstRow(), p.x, q.x, mx, my, p.y <= q.y ? i16(1) : i16(-1));
-    } else {
-        if (p.y > q.y) {
-            const Corner s = p;
-            p = q;
-            q = s;
-        }
-        walkPoints(t, i32(p.y) - t.firstRow(), p.x, my, my, mx, p.x <= q.x ? i16(1) : i16(-1));
+    // From the end of least x along x, else of least y.
+    const bool alongX = mx > my;
+    if (alongX ? p.x > q.x : p.y > q.y) {
+        const Corner s = p;
+        p = q;
+        q = s;
     }
+    const i32 k = i32(p.y) - t.firstRow();
+    if (alongX) walkRuns(t, k, p.x, q.x, mx, my, p.y <= q.y ? i16(1) : i16(-1));
+    else walkPoints(t, k, p.x, my, my, mx, p.x <= q.x ? i16(1) : i16(-1));
 }
 
 void WideLine(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u8 style) {
