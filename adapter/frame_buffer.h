@@ -185,7 +185,7 @@ struct SetPixels {
     static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Store>(off, n, 0xFF); }
 };
 struct InvertPixels {
-    static constexpr u8 kCode = 2;
+    static constexpr u8 kCode = 1;
     template <u16 Disp = 0>
     static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::Xor, Disp>(off, m); }
     template <u16 Disp = 0>
@@ -193,7 +193,7 @@ struct InvertPixels {
     static void run(Platform& io, u16 off, u16 n) { io.template fbRun<Combine::Xor>(off, n, 0xFF); }
 };
 struct ClearPixels {
-    static constexpr u8 kCode = 1;
+    static constexpr u8 kCode = 2;
     template <u16 Disp = 0>
     static void byte(Platform& io, u16 off, u8 m) { io.template fbByte<Combine::And, Disp>(off, u8(~m)); }
     template <u16 Disp = 0>

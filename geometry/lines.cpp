@@ -68,8 +68,9 @@ bool segmentFrom(Driver& d, WorldPoint p0, i16 dx, i16 dy, DeviceSegment& out) {
 
 // A line along row y from x1 to x2: its part in the window, mapped, as
 // one device span (a single pixel where both ends map to one), without the
-// segment between.
-void row(Driver& d, i16 x1, i16 x2, i16 y) {
+// segment between. Always inline: its call took 11 of the 212
+// instructions of a horizontal line across the screen.
+[[gnu::always_inline]] inline void row(Driver& d, i16 x1, i16 x2, i16 y) {
     const auto& s = d.st;
     i16 lo, hi;
     if (!cutAxis(y, s.winYMin, s.winYMax, x1, x2, s.winXMin, s.winXMax, lo, hi)) return;

@@ -6,8 +6,8 @@
 // The combines as the kernels number them: SetPixels, ClearPixels and
 // InvertPixels (adapter/frame_buffer.h, their kCode).
 #define GM_COMBINE_SET 0
-#define GM_COMBINE_CLEAR 1
-#define GM_COMBINE_INVERT 2
+#define GM_COMBINE_INVERT 1
+#define GM_COMBINE_CLEAR 2
 
 // gm::RowRun (raster/runs.h), read by row_run.S.
 #define ROW_RUN_OFF 0

@@ -19,7 +19,11 @@
         .set    OP, ROW_RUN_OP
 // The loop's values, below BP on the stack.
         .set    ROWS, -2                        // rows still to draw
-        .set    ROWBANK, -4                     // the row's bank
+        .set    ROWBANK, -4                     // the row's bank,
+        .set    ROWOP, -3                       // the op beside it, as the record holds them
+        .if     OP != BANK + 1
+        .error  "the op follows the bank"
+        .endif
         .set    MASKS, -6                       // the first byte's mask high, the last one's low
         .set    DWORDS, -8                      // the bytes between: doublewords,
         .set    REST, -10                       // and bytes after them
@@ -72,11 +76,9 @@ gm_row_run:
         pushw   %bp
         pushw   %es
         movw    %sp, %bp
-        subw    $LOCALS, %sp
-        movw    %ss:COUNT(%si), %ax
-        movw    %ax, ROWS(%bp)
-        movb    %ss:BANK(%si), %al
-        movb    %al, ROWBANK(%bp)
+        pushw   %ss:COUNT(%si)                  // ROWS
+        pushw   %ss:BANK(%si)                   // ROWBANK and ROWOP
+        subw    $LOCALS - 4, %sp
         // The masks in AH (first byte) and AL (last byte), the first
         // byte's window offset in BX, the last byte counted from it in SI,
         // the bytes between in DI.
@@ -90,7 +92,6 @@ gm_row_run:
         movb    _ZN2gm8LeftMaskE(%di), %ah      // gm::LeftMask[x1 & 7]
         shrw    $3, %dx
         shrw    $3, %bx
-        movb    %ss:OP(%si), %cl
         movw    %ss:OFF(%si), %si
         addw    %dx, %si
         xchgw   %bx, %si
@@ -100,9 +101,9 @@ gm_row_run:
         xorb    %al, %al                        // last byte's (the same) left alone
 1:      leaw    -1(%si), %di
         movw    $GM_BANK_PORT, %dx
-        cmpb    $GM_COMBINE_CLEAR, %cl
-        je      .Lclear
-        ja      .Linvert
+        cmpb    $GM_COMBINE_INVERT, ROWOP(%bp)
+        je      .Linvert
+        ja      .Lclear
 
         store_counts                            // set: the ends ORed, the bytes
         movw    %ax, MASKS(%bp)                 // between stored with FFh
