@@ -1,12 +1,14 @@
 // The DOS image as a file: its MZ header, its relocations and the start of
-// its load module.
+// its load module; and the slot table its entry stubs are made from.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include <gtest/gtest.h>
 
+#include "driver/entry_slots.h"
 #include "host/backend.h"
+#include "host/entries.h"
 
 namespace {
 
@@ -51,6 +53,18 @@ TEST(DosImage, RelocatesTheIdentPointersSegmentWord) {
     ASSERT_NE(end, std::string::npos);
     EXPECT_EQ(notice.substr(end - 2, 3), "\r\n$");
     EXPECT_EQ(notice.find('\n'), end - 1) << "one line";
+}
+
+// The slot table against the host's own description of each entry: the
+// bytes the entry removes, and whether it returns a value. The image's stub
+// of a slot the table marks without a result returns nothing, so that AX
+// and DX hold whatever the routine left there.
+TEST(DosImage, SlotTableAgreesWithTheEntriesResultsAndArguments) {
+    for (unsigned slot = 0; slot < gm::kEntryCount; ++slot) {
+        const host::EntryInfo& e = host::kEntries[slot];
+        EXPECT_EQ(gm::EntrySlots[slot].result, e.result != host::Result::None) << "slot " << slot << " " << e.name;
+        EXPECT_EQ(gm::EntrySlots[slot].pops, e.pops()) << "slot " << slot << " " << e.name;
+    }
 }
 
 }  // namespace
