@@ -223,7 +223,8 @@ void wideLines(std::vector<Variant>& out) {
 
 // Wide arcs: a quarter of a ring, its rays 45° either side of the
 // horizontal through points on the screen, on the half that faces the edge
-// it is cut by.
+// it is cut by. At scale k a screen row is k rows of the table, each walked
+// and drawn as a row of its own.
 void wideArcs(std::vector<Variant>& out) {
     struct Arc {
         const char* name;
@@ -246,7 +247,7 @@ void wideArcs(std::vector<Variant>& out) {
         out.push_back({"WideArc",
                        label(text("WideArc %d %d %d %d %d %d %d %d", cx, cy, ax, y1, ax, y2, radius, width), p,
                              text("%s quarter, width %d", a.name, a.width)),
-                       "pixel", Units::Changed, 0, 0, Estimate{setUp(p, 300), 50, spanPixel(p)},
+                       "pixel", Units::Changed, 0, 0, Estimate{setUp(p, 300), 50.0 * k, spanPixel(p) * k},
                        placed(p, [=](Host& h) { h.wideArc(cx, cy, ax, y1, ax, y2, radius, width); })});
     }
 }

@@ -10,6 +10,8 @@
 //   fillRect(x1, y1, x2, y2)                FillRect
 //   deviceRows(table, rows)                 the table's rows on the device
 //                                           (shapes/span_table.h)
+//   arcRows(table, rows)                    the table's rows, a Line each
+//                                           (shapes/wide_arc.h)
 //   wideLine(x1, y1, x2, y2, width, style)  WideLine
 //   filledCircle(x, y, r)                   Oval(x, y, r, r, 1)
 //   directOval(x, y, rx, ry)                where an oval's points and rows may
@@ -22,6 +24,7 @@
 #include "raster/raster.h"
 #include "shapes/diagonal_lanes.h"
 #include "shapes/oval.h"
+#include "shapes/wide_arc.h"
 #include "shapes/wide_line.h"
 
 namespace gm {
@@ -36,6 +39,7 @@ struct DriverPen {
     void plotRel(i16 dx, i16 dy) { PlotRel(d, dx, dy); }
     void fillRect(i16 x1, i16 y1, i16 x2, i16 y2) { FillRect(d, x1, y1, x2, y2); }
     void deviceRows(const SpanTable& t, const DeviceRows& r) { FillDeviceRows(d, t, r); }
+    void arcRows(const SpanTable& t, const ArcRows& r) { DrawArcRows(d, t, r); }
     void wideLine(i16 x1, i16 y1, i16 x2, i16 y2, i16 width, u8 style) { WideLine(d, x1, y1, x2, y2, width, style); }
     void filledCircle(i16 x, i16 y, i16 r) { FilledCircle(d, x, y, r); }
     DirectOval directOval(i16 x, i16 y, i16 rx, i16 ry) { return DirectOvalOf(d, x, y, rx, ry); }

@@ -36,20 +36,6 @@ void SpanTable::ResetSpans() {
     touchedLast_ = 0;
 }
 
-void FillDeviceRows(Driver& d, const SpanTable& t, const DeviceRows& r) {
-    const u16 y = u16(r.orgY + r.first);
-    SpanRows rows{{u16(4 * r.first), t.segment()},
-                  u16(r.last - r.first + 1),
-                  rowOffset(y),
-                  rowBank(y),
-                  d.bankShadow,
-                  u8(d.mode.clear ? 0 : 1),
-                  0,
-                  r.shift};
-    spanRows(d.io, rows);
-    d.bankShadow = rows.drawn;
-}
-
 namespace reference {
 
 void widenRuns(const SpanTable& t, WidenRuns& w) {

@@ -195,7 +195,21 @@ void EachDeviceRow(const SpanTable& t, const DeviceRows& r, Row row) {
 // The rows of r in the write mode, as the device line of each would draw
 // them, by one pass (spanRows): the mode taken once, the
 // row's window offset and bank stepped from row to row.
-void FillDeviceRows(Driver& d, const SpanTable& t, const DeviceRows& r);
+// Inlined into each span fill: out of line, the record passed costs the
+// wide line's fill 24 instructions more a call.
+[[gnu::always_inline]] inline void FillDeviceRows(Driver& d, const SpanTable& t, const DeviceRows& r) {
+    const u16 y = u16(r.orgY + r.first);
+    SpanRows rows{{u16(4 * r.first), t.segment()},
+                  u16(r.last - r.first + 1),
+                  rowOffset(y),
+                  rowBank(y),
+                  d.bankShadow,
+                  u8(d.mode.clear ? 0 : 1),
+                  0,
+                  r.shift};
+    spanRows(d.io, rows);
+    d.bankShadow = rows.drawn;
+}
 
 // The walks record many points a shape: these stay inline.
 

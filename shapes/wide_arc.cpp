@@ -1,5 +1,6 @@
 #include "shapes/wide_arc.h"
 
+#include "shapes/oval.h"
 #include "shapes/pen.h"
 #include "shapes/roots.h"
 
@@ -23,50 +24,97 @@ u32 square(i16 v) { return u32(i32(v) * v); }
 // The point where the ray through (ax, ay) meets the circle of radius r:
 // its y scaled from the ray, its x taken from the circle on the arc's half.
 void onCircle(ArcPoint& p, bool left, i16 ay, u32 length, i16 r) {
-    p.y = ScaleToRadius(ay, u32(r), length);
-    p.x = ArcX(left, p.y, r);
+    p.y = i16(ScaleToRadius(ay, u32(r), length));
+    p.x = i16(ArcX(left, p.y, r));
 }
 
-// Points of a straight edge along its major axis m, from m0 to m1, the
-// minor coordinate rounded from the first end: n0 + (m - m0) dn / dm,
-// truncated after adding half of dm.
-void chordPoints(SpanTable& t, i16 cx, i16 cy, bool alongY, i32 m0, i32 n0, i32 m1, i32 dm, i32 dn) {
-    const i32 h = dm / 2;
-    for (i32 m = m0; m <= m1; ++m) {
-        const i32 n = n0 + ((m - m0) * dn + h) / dm;
-        if (alongY) t.AddSpanPoint(i32(cx) + n, i32(cy) + m);
-        else t.AddSpanPoint(i32(cx) + m, i32(cy) + n);
+// The table's rows seen from the centre: row y relative to the centre is
+// at byte 4 y + at of the table, and the table holds the rows top ...
+// bottom (those within 16 bits).
+struct CentreRows {
+    const SpanTable& t;
+    i16 cx;
+    u16 at;
+    i16 top, bottom;
+    bool saturates;  // a point within the outer radius may pass 16 bits
+
+    FarPtr entry(i16 y) const { return {u16(4 * y + at), t.segment()}; }
+    // Point (x, y) from the centre, recorded where the table holds its row.
+    void add(i16 x, i16 y) const {
+        if (y < top || y > bottom) return;
+        const i16 p = saturates ? saturate16(i32(cx) + x) : i16(cx + x);
+        t.widenPair(entry(y), p, p);
     }
-}
+};
 
 // A straight edge between two corners: one point per row where it is
-// steep, one per column where it is flat, both ends included.
-void walkChord(SpanTable& t, i16 cx, i16 cy, const ArcPoint& a, const ArcPoint& b) {
-    const i32 dx = b.x - a.x, dy = b.y - a.y;
+// steep, one per column where it is flat, both ends included. Along its
+// major axis m from the first end (the upper, or the left), the minor
+// coordinate is n0 + T((m - m0) dn + h, dm), T the quotient truncated
+// toward zero and h half of dm.
+void walkChord(const CentreRows& c, ArcPoint u, ArcPoint v) {
+    const i16 dx = i16(v.x - u.x), dy = i16(v.y - u.y);
     const bool steep = (dx < 0 ? -dx : dx) <= (dy < 0 ? -dy : dy);
-    const bool back = steep ? b.y < a.y : b.x < a.x;
-    const ArcPoint& p = back ? b : a;
-    const ArcPoint& q = back ? a : b;
-    const i32 sx = q.x - p.x, sy = q.y - p.y;
-    if (steep) chordPoints(t, cx, cy, true, p.y, p.x, q.y, sy == 0 ? 1 : sy, sx);
-    else chordPoints(t, cx, cy, false, p.x, p.y, q.x, sx, sy);
+    // From here on y is the major axis m, x the minor n.
+    if (!steep) {
+        u = {u.y, u.x};
+        v = {v.y, v.x};
+    }
+    if (v.y < u.y) {
+        const ArcPoint w = u;
+        u = v;
+        v = w;
+    }
+    const i32 dn = v.x - u.x, dm = v.y == u.y ? 1 : v.y - u.y;
+    // A steep edge walks only the table's rows.
+    i16 m = u.y, end = v.y;
+    if (steep) {
+        if (c.top > m) m = c.top;
+        if (c.bottom < end) end = c.bottom;
+    }
+    if (m > end) return;
+    for (;; ++m) {
+        const i16 n = i16(u.x + ((m - u.y) * dn + dm / 2) / dm);
+        c.add(steep ? n : m, steep ? m : n);
+        if (m == end) return;
+    }
 }
 
-// A circular edge: one point per row between the rows of P and Q.
-void walkCircle(SpanTable& t, i16 cx, i16 cy, bool left, i32 y1, i32 y2, i16 r) {
-    if (y2 < y1) {
-        const i32 s = y1;
-        y1 = y2;
-        y2 = s;
+// A circular edge: one point per row between the rows of P and Q, the
+// rows the table holds; walked from the upper corner, whose x is the
+// circle's already.
+void walkCircle(const CentreRows& c, bool left, ArcPoint p, ArcPoint q, i16 r) {
+    if (q.y < p.y) {
+        const ArcPoint s = p;
+        p = q;
+        q = s;
     }
-    for (i32 y = y1; y <= y2; ++y) t.AddSpanPoint(i32(cx) + ArcX(left, y, r), i32(cy) + y);
+    if (p.y < c.top) p = {i16(ArcX(left, c.top, r)), c.top};
+    const i16 last = q.y < c.bottom ? q.y : c.bottom;
+    if (p.y > last) return;
+    WidenCircle w = CircleWalk(c.entry(p.y), c.cx, p, last, r);
+    widenCircle(c.t, w);
 }
+
+i16 least(i16 a, i16 b) { return a < b ? a : b; }
+i16 greatest(i16 a, i16 b) { return a > b ? a : b; }
+i16 clamp16(i32 v) { return saturate16(v); }
 
 }  // namespace
 
 i32 ArcX(bool left, i32 y, i16 r) {
     const i32 x = i32(ArcRoot(u32(r) * u32(r) - u32(y * y)));
     return left ? -x : x;
+}
+
+// ArcRoot(S) is the g with g (g - 1) <= S < g (g + 1), so from one row to
+// the next g steps until S = r^2 - y^2 lies in its range again: e is
+// S - g (g - 1), in [0, 2g), moved with S.
+WidenCircle CircleWalk(FarPtr entry, i16 cx, ArcPoint from, i16 last, i16 r) {
+    const u32 S = u32(r) * u32(r) - u32(i32(from.y) * from.y);
+    const i32 sx = from.x < 0 ? -1 : 1, g = sx * from.x;
+    return {entry, u16(last - from.y + 1), 0, i32(cx) + from.x, sx, i32(S - u32(g * (g - 1))), -2 * i32(from.y) - 1,
+            2 * g};
 }
 
 bool ArcCorners(const Driver& d, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2, i16 radius, i16 width, Arc& a) {
@@ -93,12 +141,75 @@ bool ArcCorners(const Driver& d, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2,
     return true;
 }
 
-void WalkArc(SpanTable& t, i16 cx, i16 cy, const Arc& a) {
-    walkChord(t, cx, cy, a.i1, a.o1);
-    walkChord(t, cx, cy, a.i2, a.o2);
-    walkCircle(t, cx, cy, a.left, a.i1.y, a.i2.y, a.inner);
-    walkCircle(t, cx, cy, a.left, a.o1.y, a.o2.y, a.outer);
+bool WalkArc(SpanTable& t, i16 cx, i16 cy, const Arc& a, ArcRows& rows) {
+    const i32 base = i32(cy) - t.firstRow();
+    const bool saturates = i32(cx) - a.outer < -32768 || i32(cx) + a.outer > 32767;
+    const CentreRows c{t, cx, u16(4 * base), clamp16(-base), clamp16(i32(t.rows()) - 1 - base), saturates};
+    // The edges join the corners, so they reach every row from the highest
+    // corner to the lowest and no other.
+    const i16 top = greatest(least(least(a.i1.y, a.i2.y), least(a.o1.y, a.o2.y)), c.top);
+    const i16 bottom = least(greatest(greatest(a.i1.y, a.i2.y), greatest(a.o1.y, a.o2.y)), c.bottom);
+    if (top > bottom) return false;
+    rows = {u16(top + base), u16(bottom + base)};
+    walkChord(c, a.i1, a.o1);
+    walkChord(c, a.i2, a.o2);
+    walkCircle(c, a.left, a.i1, a.i2, a.inner);
+    walkCircle(c, a.left, a.o1, a.o2, a.outer);
+    return true;
 }
+
+void DrawArcRows(Driver& d, const SpanTable& t, const ArcRows& r) {
+    const auto& s = d.st;
+    // Line leaves the position at the right end of its row, cut or not.
+    u16 end = r.last;
+    for (;; --end) {
+        if (ReachesWindow(t.held(end), s)) break;
+        if (end == r.first) return;
+    }
+    d.st.curX = t.held(end).hi;
+    d.st.curY = i16(s.winYMin + end);
+    // At scale 1, with the window's columns covering the screen's and no
+    // device column past 16 bits, a row cut to the window and then to the
+    // screen is the row moved by orgX - winXMin and cut to the screen: the
+    // table's rows on the device by one pass.
+    const i32 shift = i32(s.orgX) - s.winXMin, right = i32(s.winXMax) + shift;
+    if (s.scale == 1 && s.orgX <= 0 && right >= devMaxX && right <= 32767) {
+        const i32 first = r.first > -s.orgY ? r.first : -s.orgY, last = end < devMaxY - s.orgY ? end : devMaxY - s.orgY;
+        if (first <= last) FillDeviceRows(d, t, DeviceRows{u16(first), u16(last), s.orgY, shift});
+        return;
+    }
+    // Else each row as Line draws it.
+    for (u16 k = r.first;; ++k) {
+        const SpanPair p = t.held(k);
+        if (ReachesWindow(p, s)) Row(d, p.lo, p.hi, i16(s.winYMin + k));
+        if (k == end) return;
+    }
+}
+
+namespace reference {
+
+void widenCircle(const SpanTable& t, WidenCircle& w) {
+    for (;;) {
+        const i16 x = saturate16(w.x);
+        t.widenPair(w.entry, x, x);
+        if (--w.count == 0) return;
+        w.e += w.step;
+        w.step -= 2;
+        while (w.e < 0) {
+            w.twoG -= 2;
+            w.e += w.twoG;
+            w.x -= w.sx;
+        }
+        while (w.e >= w.twoG) {
+            w.e -= w.twoG;
+            w.twoG += 2;
+            w.x += w.sx;
+        }
+        w.entry.off = u16(w.entry.off + 4);
+    }
+}
+
+}  // namespace reference
 
 void WideArc(Driver& d, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2, i16 radius, i16 width) {
     DriverPen pen{d};

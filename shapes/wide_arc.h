@@ -8,9 +8,10 @@ namespace gm {
 
 void WideArc(Driver& d, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2, i16 radius, i16 width);
 
-// A point relative to the centre.
+// A point relative to the centre: within the outer radius, so 16 bits
+// hold it and the difference of two corners on one half.
 struct ArcPoint {
-    i32 x, y;
+    i16 x, y;
 };
 
 // The ring piece of one call: its half, the two radii and the four corners,
@@ -29,11 +30,71 @@ bool ArcCorners(const Driver& d, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2,
 // The x on the circle of radius r at row y of the arc's half: never 0.
 i32 ArcX(bool left, i32 y, i16 r);
 
-// The four edges of the ring piece recorded in the table, at the centre.
-void WalkArc(SpanTable& t, i16 cx, i16 cy, const Arc& a);
+// What widenCircle records, a record the DOS image's kernel also reads
+// (dos/kernels/layouts.h): count points (at least one) down the rows from
+// entry (each next 4 bytes on, none passing offset FFFCh), each as the pair
+// (x, x), x saturated to 16 bits. From one row to the next e takes step and
+// step takes 2 less; then while e < 0, twoG takes 2 less, e takes twoG and
+// x moves by -sx; while e >= twoG, e gives up twoG, twoG takes 2 more and x
+// moves by sx. The fields may be changed.
+struct WidenCircle {
+    FarPtr entry;
+    u16 count, unused;
+    i32 x, sx, e, step, twoG;
+};
+
+// The points cx + ArcX(y) of the circle of radius r, one a row from the
+// point from on it (from.x = ArcX(from.y)) down to row last (from.y <=
+// last <= r), the first at entry: from's root serves them all.
+WidenCircle CircleWalk(FarPtr entry, i16 cx, ArcPoint from, i16 last, i16 r);
+
+// The C++ the DOS image's kernel replaces (GM_KERNEL_WIDEN_CIRCLE), kept
+// callable for the tests that compare the two.
+namespace reference {
+void widenCircle(const SpanTable& t, WidenCircle& w);
+}  // namespace reference
+
+inline void widenCircle(const SpanTable& t, WidenCircle& w) {
+#ifdef GM_KERNEL_WIDEN_CIRCLE
+    (void)t;
+    kernels::widenCircle(w);
+#else
+    reference::widenCircle(t, w);
+#endif
+}
+
+// Entries first ... last of the table (first <= last).
+struct ArcRows {
+    u16 first, last;
+};
+
+// The four edges of the ring piece recorded in the table, at the centre,
+// only on the table's rows. False when the piece has none of them; else
+// rows holds those it reaches, from its top row to its bottom row, every
+// one of them reached by some edge.
+bool WalkArc(SpanTable& t, i16 cx, i16 cy, const Arc& a, ArcRows& rows);
+
+// Whether a row's pair reaches into the window's columns: the rows drawn.
+inline bool ReachesWindow(const SpanPair& p, const DrawState& s) { return p.lo <= s.winXMax && p.hi >= s.winXMin; }
+
+// The rows of r that reach into the window, in order, as row(lo, y, hi):
+// each is Line(lo, y, hi, y), what DrawArcRows draws.
+template <class Row>
+void EachArcRow(const SpanTable& t, const DrawState& s, const ArcRows& r, Row row) {
+    for (u16 k = r.first;; ++k) {
+        const SpanPair p = t.held(k);
+        if (ReachesWindow(p, s)) row(p.lo, i16(s.winYMin + k), p.hi);
+        if (k == r.last) return;
+    }
+}
+
+// The pixels, port writes and position of EachArcRow's lines, drawn straight
+// on the device.
+void DrawArcRows(Driver& d, const SpanTable& t, const ArcRows& r);
 
 // The drawing steps, written once for any pen (shapes/pen.h): every row of
-// the table that reaches into the window is one line.
+// the table that the arc reaches and that reaches into the window is one
+// line.
 template <class Pen>
 void DrawWideArc(Driver& d, Pen& pen, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2, i16 radius, i16 width) {
     Arc a;
@@ -41,18 +102,8 @@ void DrawWideArc(Driver& d, Pen& pen, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i1
     SpanTable t(d);
     if (!t.usable()) return;
     t.ResetSpans();
-    WalkArc(t, cx, cy, a);
-    const auto& s = d.st;
-    // Rows the walks did not reach hold the empty pair (lo > hi) and are
-    // passed over; tested against the window alone, the pair saturated at
-    // the 16-bit limits would pass for a whole row.
-    const u16 end = u16(t.lastTouched() + 1);
-    for (u16 k = t.firstTouched(); k < end && k < t.rows(); ++k) {
-        const SpanPair p = t.row(k);
-        if (p.lo > p.hi || p.lo > s.winXMax || p.hi < s.winXMin) continue;
-        const i16 y = i16(s.winYMin + k);
-        pen.line(p.lo, y, p.hi, y);
-    }
+    ArcRows rows;
+    if (WalkArc(t, cx, cy, a, rows)) pen.arcRows(t, rows);
 }
 
 }  // namespace gm

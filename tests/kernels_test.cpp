@@ -19,6 +19,7 @@
 #include "raster/runs.h"
 #include "shapes/oval.h"
 #include "shapes/span_table.h"
+#include "shapes/wide_arc.h"
 #include "text/bitmap.h"
 #include "tests/support/trace_text.h"
 
@@ -626,6 +627,49 @@ TEST(Kernels, OutlinePointsIsItsReference) {
         EXPECT_TRUE(display(image.pc()) == display(native)) << "the kernel against the reference";
         EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
         EXPECT_EQ(kern.bank, ref.bank) << "the bank of the last point drawn";
+    }
+}
+
+// The circle walks of the wide arcs, as the arcs make them: radii from 1
+// up to the 16-bit limit, rows from anywhere on the circle, either half,
+// centres where x is saturated at either end of the 16 bits.
+TEST(Kernels, WidenCircleIsItsReference) {
+    const auto symbols = imageSymbols();
+    if (!symbols.count("gm_widen_circle")) GTEST_SKIP() << "the image was built without its kernels";
+    ImageKernels image;
+    ASSERT_TRUE(image.ready()) << "no DOS image";
+    for (int n = 0; n < 300; ++n) {
+        std::mt19937 rng(3000 + n);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const int r = n < 10 ? n + 1 : n % 7 == 0 ? pick(20000, 32767) : pick(1, 2000);
+        const int y1 = pick(-r, r), y2 = std::min(r, y1 + pick(0, 400));
+        const bool left = pick(0, 1);
+        const int cxs[] = {pick(-2000, 2000), 32767 - pick(0, r), -32768 + pick(0, r), 32767, -32768};
+        const gm::i16 cx = gm::i16(cxs[n % 5]);
+        const u16 entry = u16(4 * pick(0, (0xFFFC - 4 * (y2 - y1)) / 4));
+        std::vector<u8> table(0x10000);
+        for (u32 i = 0; i + 4 <= table.size(); i += 4) {
+            const int mid = std::clamp(cx + pick(-r - 50, r + 50), -32768, 32767);
+            putPair(table, i, mid - pick(-5, 60), mid + pick(-5, 60));
+        }
+        const u32 seed = rng();
+        sim::Machine native;
+        std::mt19937 a(seed), b(seed);
+        prepare(native, a, table);
+        prepare(image.pc(), b, table);
+        gm::Driver d{};
+        d.io.pc = &native;
+        d.st.workBuf.seg = kTableSeg;
+        d.st.winYMax = 695;
+        const gm::SpanTable t(d);
+        const gm::WidenCircle w = gm::CircleWalk({entry, kTableSeg}, cx, {gm::i16(gm::ArcX(left, y1, gm::i16(r))), gm::i16(y1)}, gm::i16(y2), gm::i16(r));
+        gm::WidenCircle ref = w, kern = w;
+        gm::reference::widenCircle(t, ref);
+        ASSERT_EQ(image.run(symbols.at("gm_widen_circle"), kern), "") << "case " << n;
+        EXPECT_TRUE(farBytes(image.pc()) == farBytes(native))
+            << "case " << n << ": radius " << r << ", rows " << y1 << " to " << y2 << ", cx " << cx
+            << (left ? ", left" : ", right");
+        EXPECT_TRUE(display(image.pc()) == display(native)) << "case " << n << ": the walk draws nothing";
     }
 }
 

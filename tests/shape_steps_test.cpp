@@ -4,6 +4,7 @@
 // make are checked on each back end in the shape tests beside this one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -28,6 +29,7 @@ using Calls = std::vector<std::string>;
 // Records every drawing call as "Name arg arg ...".
 struct RecordingPen {
     Calls calls;
+    const gm::Driver* d = nullptr;  // whose window arcRows tests the rows against
     void add(const char* name, std::initializer_list<int> args) {
         std::ostringstream s;
         s << name;
@@ -40,6 +42,9 @@ struct RecordingPen {
     void fillRect(i16 x1, i16 y1, i16 x2, i16 y2) { add("FillRect", {x1, y1, x2, y2}); }
     void deviceRows(const gm::SpanTable& t, const gm::DeviceRows& r) {
         gm::EachDeviceRow(t, r, [&](u16 x1, u16 x2, u16 y) { add("DeviceRow", {x1, x2, y}); });
+    }
+    void arcRows(const gm::SpanTable& t, const gm::ArcRows& r) {
+        gm::EachArcRow(t, d->st, r, [&](i16 lo, i16 y, i16 hi) { line(lo, y, hi, y); });
     }
     void wideLine(i16 x1, i16 y1, i16 x2, i16 y2, i16 width, gm::u8 style) {
         add("WideLine", {x1, y1, x2, y2, width, style});
@@ -68,6 +73,7 @@ struct Rig {
     Rig() {
         d.io.pc = &pc;
         d.st.workBuf = {0, kWorkSeg};
+        pen.d = &d;
         window(0, 0, 719, 695);
     }
     void window(i16 x1, i16 y1, i16 x2, i16 y2) {
@@ -393,6 +399,42 @@ TEST(WideLineSteps, NoWorkBufferNoSpanFill) {
     EXPECT_EQ(rig.d.st.curX, 100);
     EXPECT_EQ(rig.wideLine(0, 0, 100, 30, 9, 0).size(), 4u) << "the outline needs no table";
     EXPECT_EQ(rig.wideLine(0, 0, 100, 0, 9, 2).size(), 3u) << "nor does a horizontal band";
+}
+
+// A circle's walk records, on every row, the point ArcX gives it from its
+// own root, saturated to 16 bits: small radii whole, and rows from the
+// middle, the top and the bottom of large ones, on either half.
+TEST(WideArcSteps, CircleWalkIsEachRowsRoot) {
+    Rig rig;
+    gm::SpanTable t(rig.d);
+    struct Walk {
+        int r, y1, y2;
+    };
+    std::vector<Walk> walks;
+    for (int r : {1, 2, 3, 4, 5, 7, 10, 31, 100, 150, 1000}) walks.push_back({r, -r, r});
+    for (int r : {4000, 20000, 32767}) {
+        walks.push_back({r, -r, -r + 3000});
+        walks.push_back({r, -1500, 1500});
+        walks.push_back({r, r - 3000, r});
+    }
+    for (const Walk& w : walks)
+        for (const bool left : {false, true})
+            for (const i16 cx : {i16(0), i16(-32768), i16(32767), i16(1000)}) {
+                SCOPED_TRACE(::testing::Message() << "radius " << w.r << ", rows " << w.y1 << " to " << w.y2
+                                                  << ", cx " << cx << (left ? ", left" : ", right"));
+                for (int k = 0; k <= w.y2 - w.y1; ++k) {
+                    rig.pc.poke16(sim::linear(kWorkSeg, u16(4 * k)), 0x7FFF);
+                    rig.pc.poke16(sim::linear(kWorkSeg, u16(4 * k + 2)), 0x8000);
+                }
+                gm::WidenCircle c = gm::CircleWalk({0, kWorkSeg}, cx, {i16(gm::ArcX(left, w.y1, i16(w.r))), i16(w.y1)}, i16(w.y2), i16(w.r));
+                gm::reference::widenCircle(t, c);
+                for (int y = w.y1; y <= w.y2; ++y) {
+                    const int x = std::clamp(cx + int(gm::ArcX(left, y, i16(w.r))), -32768, 32767);
+                    const unsigned k = unsigned(y - w.y1);
+                    ASSERT_EQ(rig.word(2 * k), x) << "row " << y;
+                    ASSERT_EQ(rig.word(2 * k + 1), x) << "row " << y;
+                }
+            }
 }
 
 TEST(WideArcSteps, QuarterRing) {

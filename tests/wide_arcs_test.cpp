@@ -1,8 +1,15 @@
 // Wide arcs on the screen: pieces of rings within one half, each row one
 // line, the span table left in the WorkBuffer.
+#include <algorithm>
+#include <vector>
+
+#include "shapes/roots.h"
+#include "shapes/wide_arc.h"
 #include "tests/support/backends.h"
 #include "tests/support/figures.h"
 #include "tests/support/screen.h"
+#include "tests/support/span_walk.h"
+#include "tests/support/trace_text.h"
 
 namespace {
 
@@ -205,6 +212,137 @@ TEST_P(WideArcs, AtALargerScaleTheTableRowsAreDrawnWhole) {
     ASSERT_GT(lowest, 347) << "the arc reaches below the table's rows";
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(draw(696), expected) << "device row 347 is world rows 694 and 695";
+}
+
+// The table an arc leaves, worked out as its edges are defined: every
+// chord point by its division, every circle point by its own root, each
+// point widening its row (saturated to 16 bits) where the table holds it.
+struct ArcTable {
+    int firstRow;
+    std::vector<testing_support::SpanRow> rows;
+    int touchedFirst = 1 << 30, touchedLast = -1;
+
+    void add(int x, int y) {
+        const int k = y - firstRow;
+        if (k < 0 || k >= int(rows.size())) return;
+        x = std::clamp(x, -32768, 32767);
+        rows[k].lo = std::min(rows[k].lo, x);
+        rows[k].hi = std::max(rows[k].hi, x);
+        touchedFirst = std::min(touchedFirst, k);
+        touchedLast = std::max(touchedLast, k);
+    }
+    void chord(int cx, int cy, gm::ArcPoint a, gm::ArcPoint b) {
+        const int dx = b.x - a.x, dy = b.y - a.y;
+        const bool steep = std::abs(dx) <= std::abs(dy);
+        if (steep ? b.y < a.y : b.x < a.x) std::swap(a, b);
+        const int m0 = steep ? a.y : a.x, m1 = steep ? b.y : b.x, n0 = steep ? a.x : a.y;
+        const int dn = steep ? b.x - a.x : b.y - a.y, dm = m1 == m0 ? 1 : m1 - m0;
+        for (int m = m0; m <= m1; ++m) {
+            const int n = n0 + ((m - m0) * dn + dm / 2) / dm;  // truncated toward zero
+            if (steep) add(cx + n, cy + m);
+            else add(cx + m, cy + n);
+        }
+    }
+    void circle(int cx, int cy, bool left, int y1, int y2, int r) {
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+            const int x = int(gm::ArcRoot(gm::u32(r) * gm::u32(r) - gm::u32(y * y)));
+            add(left ? cx - x : cx + x, cy + y);
+        }
+    }
+};
+
+// Each call: the arc's table in the WorkBuffer as its edges define it, and
+// its pixels, port writes and position those of one Line a row over the
+// rows its edges reach, each row that reaches into the window: cut by the
+// window on each side, moved by an origin either way, at scales 2 and 3,
+// with windows reversed, at the 16-bit edges and mapped past them, in both
+// write modes on a screen of noise.
+TEST_P(WideArcs, EachRowIsOneLine) {
+    struct Case {
+        const char* name;
+        i16 wx1, wy1, wx2, wy2, ox, oy;
+        gm::u16 scale;
+        i16 cx, cy, x1, y1, x2, y2, radius, width;
+    };
+    const Case cases[] = {
+        {"right quarter", 0, 0, 719, 695, 0, 0, 1, 360, 348, 390, 318, 390, 378, 150, 31},
+        {"left half, thin", 0, 0, 719, 695, 0, 0, 1, 300, 300, 300, 400, 300, 200, 80, 1},
+        {"flat rays", 0, 0, 719, 695, 0, 0, 1, 360, 348, 500, 340, 500, 360, 40, 200},
+        {"cut at the screen's left", 0, 0, 719, 695, 0, 0, 1, 160, 348, 130, 318, 130, 378, 150, 31},
+        {"a ray's edge wholly above the table", 0, 0, 719, 695, 0, 0, 1, 360, 50, 390, 20, 390, 80, 150, 31},
+        {"cut at the screen's top and bottom", 0, 0, 719, 695, 0, 0, 1, 360, 348, 460, 0, 460, 600, 300, 101},
+        {"a window inside the screen", 200, 100, 400, 300, 0, 0, 1, 300, 200, 330, 170, 330, 230, 50, 61},
+        {"a window moved right and down", 0, 0, 719, 695, 250, 120, 1, 360, 348, 300, 318, 300, 378, 150, 31},
+        {"a window moved right, cutting it", 0, 0, 719, 695, 250, 0, 1, 100, 348, 100, 448, 100, 248, 50, 101},
+        {"its lowest rows right of the window", 0, 0, 400, 695, 0, 0, 1, 350, 300, 350, 180, 470, 330, 20, 100},
+        {"a window moved left and up", 0, 0, 719, 695, -250, -120, 1, 360, 348, 390, 318, 390, 378, 150, 31},
+        {"a window scrolled", 1000, 2000, 1719, 2695, 0, 0, 1, 1360, 2348, 1390, 2318, 1390, 2378, 150, 31},
+        {"scale 2", 0, 0, 1439, 1391, 0, 0, 2, 720, 696, 780, 636, 780, 756, 300, 62},
+        {"scale 3, cut by the window", 100, 100, 1200, 1000, 10, 0, 3, 600, 500, 500, 400, 500, 600, 200, 90},
+        {"reversed across", 400, 0, 300, 695, 0, 0, 1, 250, 348, 250, 248, 250, 448, 40, 200},
+        {"the widest window", -32768, -32768, 32767, 32767, 0, 0, 1, -32400, -32400, -32300, -32500, -32300,
+         -32300, 100, 21},
+        {"past 16 bits once moved", -32768, 0, 32767, 695, 200, 0, 1, 32500, 348, 32600, 318, 32600, 378, 150, 31},
+        {"beyond the 16-bit columns", -32768, 0, 32767, 695, 300, 0, 1, 32700, 348, 32750, 300, 32750, 400, 40, 101},
+    };
+    for (const bool xorMode : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (xorMode ? ", XOR" : ", OR"));
+            auto prepare = [&] {
+                auto h = fresh();
+                h->openDisplay(4);
+                h->setScale(c.scale);
+                h->setWindow(c.wx1, c.wy1, c.wx2, c.wy2);
+                h->setOrigin(c.ox, c.oy);
+                testing_support::noiseScreen(*h, 7);
+                if (xorMode) h->xorMode();
+                h->moveTo(c.cx, c.cy);
+                testing_support::traceFromNow(h->pc().trace());
+                return h;
+            };
+            auto arc = prepare();
+            arc->wideArc(c.cx, c.cy, c.x1, c.y1, c.x2, c.y2, c.radius, c.width);
+
+            gm::Driver d;
+            d.st.winXMin = c.wx1, d.st.winYMin = c.wy1, d.st.winXMax = c.wx2, d.st.winYMax = c.wy2;
+            d.st.orgX = c.ox, d.st.orgY = c.oy;
+            const int rows = std::clamp(int(gm::lastSpanRow(d)) - c.wy1 + 1, 0, 4096);
+            ArcTable table{c.wy1, std::vector<testing_support::SpanRow>(
+                                      rows, {std::clamp(c.wx2 + 2, -32768, 32767), std::clamp(c.wx1 - 2, -32768, 32767)})};
+            gm::Arc a;
+            ASSERT_TRUE(gm::ArcCorners(d, c.cx, c.cy, c.x1, c.y1, c.x2, c.y2, c.radius, c.width, a));
+            table.chord(c.cx, c.cy, a.i1, a.o1);
+            table.chord(c.cx, c.cy, a.i2, a.o2);
+            table.circle(c.cx, c.cy, a.left, a.i1.y, a.i2.y, a.inner);
+            table.circle(c.cx, c.cy, a.left, a.o1.y, a.o2.y, a.outer);
+            const auto wb = arc->workBuffer();
+            ASSERT_TRUE(wb);
+            for (int k = 0; k < rows; ++k) {
+                const auto word = [&](int at) { return i16((*wb)[at] | (*wb)[at + 1] << 8); };
+                ASSERT_EQ(word(4 * k), table.rows[k].lo) << "row " << k;
+                ASSERT_EQ(word(4 * k + 2), table.rows[k].hi) << "row " << k;
+            }
+
+            auto lines = prepare();
+            int drawn = 0;
+            for (int k = table.touchedFirst; k <= table.touchedLast; ++k) {
+                const auto [lo, hi] = table.rows[k];
+                if (lo > c.wx2 || hi < c.wx1) continue;
+                lines->line(i16(lo), i16(c.wy1 + k), i16(hi), i16(c.wy1 + k));
+                ++drawn;
+            }
+            EXPECT_GT(drawn, 0) << "a case that draws";
+            EXPECT_EQ(testing_support::traceLines(arc->pc().trace()), testing_support::traceLines(lines->pc().trace()))
+                << "the port writes";
+            EXPECT_EQ(testing_support::displayMismatch(*arc, testing_support::displayMemory(*lines)), "");
+            // The position: slanted lines from it across the window.
+            for (auto* h : {arc.get(), lines.get()}) {
+                h->lineRel(-700, 300);
+                h->lineRel(900, 200);
+            }
+            EXPECT_EQ(testing_support::displayMismatch(*arc, testing_support::displayMemory(*lines)), "")
+                << "lines from the position the rows left";
+        }
 }
 
 TEST_P(WideArcs, WithoutAWorkBufferNothingIsDrawn) {

@@ -24,6 +24,7 @@ struct FlipRows;
 struct WidenRuns;
 struct WidenPoints;
 struct OutlineWalk;
+struct WidenCircle;
 
 namespace kernels {
 
@@ -209,6 +210,14 @@ inline void flipRows(FlipRows& f) {
 inline void outlinePoints(OutlineWalk& w) {
     OutlineWalk* p = &w;
     asm volatile("calll gm_outline_points" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+}
+
+// widenCircle (shapes/wide_arc.h): widen_circle.S, the walk's state in
+// registers and the table's segment in GS, one loop a row.
+#define GM_KERNEL_WIDEN_CIRCLE 1
+inline void widenCircle(WidenCircle& w) {
+    WidenCircle* p = &w;
+    asm volatile("calll gm_widen_circle" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
 }
 
 }  // namespace kernels

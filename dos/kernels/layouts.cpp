@@ -8,6 +8,7 @@
 #include "raster/runs.h"
 #include "shapes/oval.h"
 #include "shapes/span_table.h"
+#include "shapes/wide_arc.h"
 #include "text/bitmap.h"
 
 namespace gm {
@@ -107,6 +108,15 @@ static_assert(sizeof(FramePos) == 4, "outline_points.S: a position every four by
 GM_AT(OutlineWalk, r, OUTLINE_R);
 GM_AT(OutlineWalk, invert, OUTLINE_INVERT);
 GM_AT(OutlineWalk, bank, OUTLINE_BANK);
+
+GM_AT(WidenCircle, entry.off, WIDEN_CIRCLE_ENTRY);
+GM_AT(WidenCircle, entry.seg, WIDEN_CIRCLE_ENTRY_SEG);
+GM_AT(WidenCircle, count, WIDEN_CIRCLE_COUNT);
+GM_AT(WidenCircle, x, WIDEN_CIRCLE_X);
+GM_AT(WidenCircle, sx, WIDEN_CIRCLE_SX);
+GM_AT(WidenCircle, e, WIDEN_CIRCLE_E);
+GM_AT(WidenCircle, step, WIDEN_CIRCLE_STEP);
+GM_AT(WidenCircle, twoG, WIDEN_CIRCLE_TWO_G);
 
 // span_rows.S and outline_points.S tell the bank they toggled to by the
 // value's parity: even for bank 0, odd for bank 1.

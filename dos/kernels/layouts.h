@@ -103,3 +103,13 @@
 #define OUTLINE_R 32
 #define OUTLINE_INVERT 34
 #define OUTLINE_BANK 35
+
+// gm::WidenCircle (shapes/wide_arc.h), read by widen_circle.S.
+#define WIDEN_CIRCLE_ENTRY 0
+#define WIDEN_CIRCLE_ENTRY_SEG 2
+#define WIDEN_CIRCLE_COUNT 4
+#define WIDEN_CIRCLE_X 8
+#define WIDEN_CIRCLE_SX 12
+#define WIDEN_CIRCLE_E 16
+#define WIDEN_CIRCLE_STEP 20
+#define WIDEN_CIRCLE_TWO_G 24
