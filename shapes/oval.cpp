@@ -56,9 +56,21 @@ void Row(Driver& d, i16 x1, i16 x2, i16 y) {
     if (lo > s.winXMax || hi < s.winXMin) return;
     if (lo < s.winXMin) lo = s.winXMin;
     if (hi > s.winXMax) hi = s.winXMax;
-    // The device pair left first, as signed positions.
-    const i16 a = i16(WorldToDeviceX(d, lo)), b = i16(WorldToDeviceX(d, hi));
-    DeviceSpan(d, u16(a < b ? a : b), u16(a < b ? b : a), WorldToDeviceY(d, y));
+    // The device pair left first, as signed positions; at scale 1 the
+    // mapping is the offset into the window plus the origin.
+    i16 a, b;
+    u16 row;
+    if (s.scale == 1) {
+        const u16 shift = u16(s.orgX - s.winXMin);
+        a = i16(lo + shift);
+        b = i16(hi + shift);
+        row = u16(y - s.winYMin + s.orgY);
+    } else {
+        a = i16(WorldToDeviceX(d, lo));
+        b = i16(WorldToDeviceX(d, hi));
+        row = WorldToDeviceY(d, y);
+    }
+    DeviceSpan(d, u16(a < b ? a : b), u16(a < b ? b : a), row);
 }
 
 void Oval(Driver& d, i16 x, i16 y, i16 rx, i16 ry, u8 filled) {
