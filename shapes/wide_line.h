@@ -126,9 +126,8 @@ void DrawBand(Driver& d, Pen& pen, i16 x1, i16 y1, i16 x2, i16 y2, const Band& b
     } else if (b.kind == BandKind::General) {
         if (!SpanFill(d, pen, b)) return;
     } else {
-        const bool p1First = b.p1.x < b.p4.x, p1Top = b.p1.y < b.p4.y;
-        pen.fillRect(p1First ? b.p1.x : b.p4.x, p1Top ? b.p1.y : b.p4.y,  //
-                     p1First ? b.p4.x : b.p1.x, p1Top ? b.p4.y : b.p1.y);
+        const BandBounds r = BoundsOf(b);
+        pen.fillRect(r.minX, r.minY, r.maxX, r.maxY);
     }
     if (style == kRoundEndStyle && b.h >= 2) {
         pen.filledCircle(x2, y2, b.h);
