@@ -21,7 +21,8 @@ std::filesystem::path testDir(const std::string& group) {
 
 std::string freshPath(const std::string& group, const std::string& name) {
     const std::filesystem::path p = testDir(group) / name;
-    std::filesystem::remove(p);
+    // A whole tree: an earlier process with the same id may have left one.
+    std::filesystem::remove_all(p);
     return p.string();
 }
 
