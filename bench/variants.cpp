@@ -212,6 +212,9 @@ void wideLines(std::vector<Variant>& out) {
         Estimate hand{setUp(p, 200), 40, spanPixel(p)};
         if (b.style == 0) hand = {setUp(p, 200 + 4 * 60), 0, 9.5};
         if (b.axis) hand = {setUp(p, 100), 18, spanPixel(p)};
+        // A 45° band is its lines one unit apart, each drawn as a 45° line with
+        // its own bank writes: about 1.45 lines a unit of width, 60 a line.
+        if (b.dx == b.dy) hand = {setUp(p, 200 + 60 * (b.width * 145 / 100 + 1)), 0, 4.75};
         if (b.style == 2) hand.perCall += 2 * (100 + 34 * (2 * h + 1));
         out.push_back({"WideLine",
                        label(text("WideLine %d %d %d %d %d %d", x1, y1, x2, y2, width, b.style), p,
