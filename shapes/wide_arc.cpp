@@ -36,13 +36,12 @@ struct CentreRows {
     i16 cx;
     u16 at;
     i16 top, bottom;
-    bool saturates;  // a point within the outer radius may pass 16 bits
 
     FarPtr entry(i16 y) const { return {u16(4 * y + at), t.segment()}; }
     // Point (x, y) from the centre, recorded where the table holds its row.
     void add(i16 x, i16 y) const {
         if (y < top || y > bottom) return;
-        const i16 p = saturates ? saturate16(i32(cx) + x) : i16(cx + x);
+        const i16 p = saturate16(i32(cx) + x);
         t.widenPair(entry(y), p, p);
     }
 };
@@ -81,18 +80,17 @@ void walkChord(const CentreRows& c, ArcPoint u, ArcPoint v) {
 }
 
 // A circular edge: one point per row between the rows of P and Q, the
-// rows the table holds; walked from the upper corner, whose x is the
-// circle's already.
-void walkCircle(const CentreRows& c, bool left, ArcPoint p, ArcPoint q, i16 r) {
-    if (q.y < p.y) {
-        const ArcPoint s = p;
-        p = q;
-        q = s;
+// rows the table holds.
+void walkCircle(const CentreRows& c, bool left, i16 y1, i16 y2, i16 r) {
+    if (y2 < y1) {
+        const i16 s = y1;
+        y1 = y2;
+        y2 = s;
     }
-    if (p.y < c.top) p = {i16(ArcX(left, c.top, r)), c.top};
-    const i16 last = q.y < c.bottom ? q.y : c.bottom;
-    if (p.y > last) return;
-    WidenCircle w = CircleWalk(c.entry(p.y), c.cx, p, last, r);
+    if (y1 < c.top) y1 = c.top;
+    if (y2 > c.bottom) y2 = c.bottom;
+    if (y1 > y2) return;
+    WidenCircle w = CircleWalk(c.entry(y1), c.cx, left, y1, y2, r);
     widenCircle(c.t, w);
 }
 
@@ -110,11 +108,10 @@ i32 ArcX(bool left, i32 y, i16 r) {
 // ArcRoot(S) is the g with g (g - 1) <= S < g (g + 1), so from one row to
 // the next g steps until S = r^2 - y^2 lies in its range again: e is
 // S - g (g - 1), in [0, 2g), moved with S.
-WidenCircle CircleWalk(FarPtr entry, i16 cx, ArcPoint from, i16 last, i16 r) {
-    const u32 S = u32(r) * u32(r) - u32(i32(from.y) * from.y);
-    const i32 sx = from.x < 0 ? -1 : 1, g = sx * from.x;
-    return {entry, u16(last - from.y + 1), 0, i32(cx) + from.x, sx, i32(S - u32(g * (g - 1))), -2 * i32(from.y) - 1,
-            2 * g};
+WidenCircle CircleWalk(FarPtr entry, i16 cx, bool left, i16 y1, i16 y2, i16 r) {
+    const u32 S = u32(r) * u32(r) - u32(i32(y1) * y1);
+    const i32 g = i32(ArcRoot(S)), sx = left ? -1 : 1;
+    return {entry, u16(y2 - y1 + 1), 0, i32(cx) + sx * g, sx, i32(S - u32(g * (g - 1))), -2 * i32(y1) - 1, 2 * g};
 }
 
 bool ArcCorners(const Driver& d, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2, i16 radius, i16 width, Arc& a) {
@@ -143,8 +140,7 @@ bool ArcCorners(const Driver& d, i16 cx, i16 cy, i16 x1, i16 y1, i16 x2, i16 y2,
 
 bool WalkArc(SpanTable& t, i16 cx, i16 cy, const Arc& a, ArcRows& rows) {
     const i32 base = i32(cy) - t.firstRow();
-    const bool saturates = i32(cx) - a.outer < -32768 || i32(cx) + a.outer > 32767;
-    const CentreRows c{t, cx, u16(4 * base), clamp16(-base), clamp16(i32(t.rows()) - 1 - base), saturates};
+    const CentreRows c{t, cx, u16(4 * base), clamp16(-base), clamp16(i32(t.rows()) - 1 - base)};
     // The edges join the corners, so they reach every row from the highest
     // corner to the lowest and no other.
     const i16 top = greatest(least(least(a.i1.y, a.i2.y), least(a.o1.y, a.o2.y)), c.top);
@@ -153,8 +149,8 @@ bool WalkArc(SpanTable& t, i16 cx, i16 cy, const Arc& a, ArcRows& rows) {
     rows = {u16(top + base), u16(bottom + base)};
     walkChord(c, a.i1, a.o1);
     walkChord(c, a.i2, a.o2);
-    walkCircle(c, a.left, a.i1, a.i2, a.inner);
-    walkCircle(c, a.left, a.o1, a.o2, a.outer);
+    walkCircle(c, a.left, a.i1.y, a.i2.y, a.inner);
+    walkCircle(c, a.left, a.o1.y, a.o2.y, a.outer);
     return true;
 }
 

@@ -43,10 +43,9 @@ struct WidenCircle {
     i32 x, sx, e, step, twoG;
 };
 
-// The points cx + ArcX(y) of the circle of radius r, one a row from the
-// point from on it (from.x = ArcX(from.y)) down to row last (from.y <=
-// last <= r), the first at entry: from's root serves them all.
-WidenCircle CircleWalk(FarPtr entry, i16 cx, ArcPoint from, i16 last, i16 r);
+// The points cx + ArcX(left, y, r) of the rows y = y1 ... y2 from the
+// centre (-r <= y1 <= y2 <= r), the first at entry: one root for them all.
+WidenCircle CircleWalk(FarPtr entry, i16 cx, bool left, i16 y1, i16 y2, i16 r);
 
 // The C++ the DOS image's kernel replaces (GM_KERNEL_WIDEN_CIRCLE), kept
 // callable for the tests that compare the two.

@@ -662,7 +662,7 @@ TEST(Kernels, WidenCircleIsItsReference) {
         d.st.workBuf.seg = kTableSeg;
         d.st.winYMax = 695;
         const gm::SpanTable t(d);
-        const gm::WidenCircle w = gm::CircleWalk({entry, kTableSeg}, cx, {gm::i16(gm::ArcX(left, y1, gm::i16(r))), gm::i16(y1)}, gm::i16(y2), gm::i16(r));
+        const gm::WidenCircle w = gm::CircleWalk({entry, kTableSeg}, cx, left, gm::i16(y1), gm::i16(y2), gm::i16(r));
         gm::WidenCircle ref = w, kern = w;
         gm::reference::widenCircle(t, ref);
         ASSERT_EQ(image.run(symbols.at("gm_widen_circle"), kern), "") << "case " << n;

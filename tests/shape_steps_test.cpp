@@ -426,7 +426,7 @@ TEST(WideArcSteps, CircleWalkIsEachRowsRoot) {
                     rig.pc.poke16(sim::linear(kWorkSeg, u16(4 * k)), 0x7FFF);
                     rig.pc.poke16(sim::linear(kWorkSeg, u16(4 * k + 2)), 0x8000);
                 }
-                gm::WidenCircle c = gm::CircleWalk({0, kWorkSeg}, cx, {i16(gm::ArcX(left, w.y1, i16(w.r))), i16(w.y1)}, i16(w.y2), i16(w.r));
+                gm::WidenCircle c = gm::CircleWalk({0, kWorkSeg}, cx, left, i16(w.y1), i16(w.y2), i16(w.r));
                 gm::reference::widenCircle(t, c);
                 for (int y = w.y1; y <= w.y2; ++y) {
                     const int x = std::clamp(cx + int(gm::ArcX(left, y, i16(w.r))), -32768, 32767);
