@@ -84,13 +84,6 @@ bool segmentFrom(Driver& d, WorldPoint p0, i16 dx, i16 dy, DeviceSegment& out) {
     SpanRow(d, i16(a), i16(b), i16(dy));
 }
 
-// The line from p0 by (dx, dy), with the position already at its end.
-void lineFrom(Driver& d, WorldPoint p0, i16 dx, i16 dy) {
-    if (dy == 0) return row(d, p0.x, i16(p0.x + dx), p0.y);
-    DeviceSegment s;
-    if (segmentFrom(d, p0, dx, dy, s)) DrawSegment(d, s);
-}
-
 }  // namespace
 
 bool SegmentOf(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2, DeviceSegment& out) {
@@ -102,10 +95,11 @@ void DrawSegment(Driver& d, const DeviceSegment& s) {
     else DeviceLine(d, s.x1, s.y1, s.x2, s.y2);
 }
 
+// The line from the position to its end: Line's, whose one copy of the
+// row path serves both.
 void LineRel(Driver& d, i16 dx, i16 dy) {
-    WorldPoint p0, p1;
-    advance(d, dx, dy, p0, p1);
-    lineFrom(d, p0, dx, dy);
+    const i16 x = d.st.curX, y = d.st.curY;
+    Line(d, x, y, i16(x + dx), i16(y + dy));
 }
 
 // Passes the start on rather than reading back the position just stored:
@@ -114,7 +108,8 @@ void Line(Driver& d, i16 x1, i16 y1, i16 x2, i16 y2) {
     d.st.curX = x2;
     d.st.curY = y2;
     if (y1 == y2) return row(d, x1, x2, y1);
-    lineFrom(d, {x1, y1}, i16(x2 - x1), i16(y2 - y1));
+    DeviceSegment s;
+    if (segmentFrom(d, {x1, y1}, i16(x2 - x1), i16(y2 - y1), s)) DrawSegment(d, s);
 }
 
 void DashLineRel(Driver& d, i16 dx, i16 dy) {
