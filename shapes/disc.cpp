@@ -110,16 +110,25 @@ void reference::outlinePoints(Platform& io, OutlineWalk& w) {
     else outlineWalk<SetPixels>(io, w);
 }
 
+void reference::outlineFromCentre(Platform& io, OutlineWalk& w) {
+    const u16 x = w.x, y = w.y, r = u16(w.r), sx = w.sx, sy = w.sy;
+    const FramePos p[8] = {framePos(u16(x + sx), u16(y + r + sy)), framePos(u16(x + r + sx), u16(y + sy)),
+                           framePos(u16(x + r + sx), u16(y - sy)), framePos(u16(x - r - sx), u16(y - sy)),
+                           framePos(u16(x - r - sx), u16(y + sy)), framePos(u16(x + sx), u16(y - r - sy)),
+                           framePos(u16(x - sx), u16(y - r - sy)), framePos(u16(x - sx), u16(y + r + sy))};
+    for (u8 k = 0; k < 8; ++k) w.p[k] = p[k];
+    outlinePoints(io, w);
+}
+
 void DirectOutline(Driver& d, const DirectOval& oval, const OvalShape& o) {
-    const u16 r = u16(o.r);
-    const u16 sx = o.kind == OvalKind::Wide ? u16(o.D) : 0, sy = o.kind == OvalKind::Tall ? u16(o.D) : 0;
-    const u16 x = oval.x, y = oval.y;
-    OutlineWalk w{{framePos(u16(x + sx), u16(y + r + sy)), framePos(u16(x + r + sx), u16(y + sy)),
-                   framePos(u16(x + r + sx), u16(y - sy)), framePos(u16(x - r - sx), u16(y - sy)),
-                   framePos(u16(x - r - sx), u16(y + sy)), framePos(u16(x + sx), u16(y - r - sy)),
-                   framePos(u16(x - sx), u16(y - r - sy)), framePos(u16(x - sx), u16(y + r + sy))},
-                  o.r, u8(!d.mode.clear), 0};
-    outlinePoints(d.io, w);
+    OutlineWalk w;  // its positions placed, its bank set by the walk
+    w.r = o.r;
+    w.invert = u8(!d.mode.clear);
+    w.x = oval.x;
+    w.y = oval.y;
+    w.sx = o.kind == OvalKind::Wide ? u16(o.D) : 0;
+    w.sy = o.kind == OvalKind::Tall ? u16(o.D) : 0;
+    outlineFromCentre(d.io, w);
     d.bankShadow = w.bank;
 }
 

@@ -74,27 +74,32 @@ DirectOval DirectOvalOf(const Driver& d, i16 x, i16 y, i16 rx, i16 ry);
 // The points of a direct outline's walk of radius r (at least 1), in
 // OvalOutline's order: (x + a, y + b), (x + b, y + a), (x + b, y - a),
 // (x - b, y - a), (x - b, y + a), (x + a, y - b), (x - a, y - b),
-// (x - a, y + b), each stretched away from the centre along the long axis,
-// p[k] point k's position at a = 0. Each point has the bank register written
-// for its row, then its bit set (or, where invert, inverted); bank is left
-// the bank of the last point drawn, p changed.
+// (x - a, y + b), each stretched away from the centre (x, y) by sx along x
+// and sy along y, p[k] point k's position at a = 0. Each point has the bank
+// register written for its row, then its bit set (or, where invert,
+// inverted); bank is left the bank of the last point drawn, p changed.
 struct OutlineWalk {
     FramePos p[8];
     i16 r;
     u8 invert;
     u8 bank;
+    u16 x, y;    // the centre on the device
+    u16 sx, sy;  // the stretch
 };
 
 namespace reference {
+// The walk from the eight positions as p holds them.
 void outlinePoints(Platform& io, OutlineWalk& w);
-}
+// The eight positions placed from the centre, then the walk.
+void outlineFromCentre(Platform& io, OutlineWalk& w);
+}  // namespace reference
 
-inline void outlinePoints(Platform& io, OutlineWalk& w) {
+inline void outlineFromCentre(Platform& io, OutlineWalk& w) {
 #ifdef GM_KERNEL_OUTLINE_POINTS
     (void)io;
-    kernels::outlinePoints(w);
+    kernels::outlineFromCentre(w);
 #else
-    reference::outlinePoints(io, w);
+    reference::outlineFromCentre(io, w);
 #endif
 }
 

@@ -595,6 +595,24 @@ TEST(Kernels, OrientRowsAreTheirReference) {
     }
 }
 
+// An outline kernel against its reference from the same record and the same
+// starting machine (seed): the pixels, the port writes, the bank it leaves.
+void expectOutlineWalk(ImageKernels& image, u32 entry, void (*reference)(gm::Platform&, gm::OutlineWalk&),
+                       const gm::OutlineWalk& w, u32 seed) {
+    sim::Machine native;
+    std::mt19937 a(seed), b(seed);
+    prepare(native, a, {});
+    prepare(image.pc(), b, {});
+    gm::OutlineWalk ref = w, kern = w;
+    gm::Platform io;
+    io.pc = &native;
+    reference(io, ref);
+    ASSERT_EQ(image.run(entry, kern), "");
+    EXPECT_TRUE(display(image.pc()) == display(native)) << "the kernel against the reference";
+    EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
+    EXPECT_EQ(kern.bank, ref.bank) << "the bank of the last point drawn";
+}
+
 // The random and edge-case outline walks: radii from 1 up (small ones,
 // where the last point is a == b or a one past b, and large ones), the
 // eight points anywhere in the window, each on either bank and at any bit,
@@ -613,20 +631,36 @@ TEST(Kernels, OutlinePointsIsItsReference) {
         const u16 x = u16(pick(0, 719)), y = u16(pick(0, 695));
         for (auto& p : w.p) p = n % 3 ? gm::framePos(u16(x + pick(-4, 4)), u16(y + pick(-4, 4)))
                                       : gm::FramePos{u16(pick(0, 0xFFFF)), u16(0x100 << pick(0, 7) | gm::rowBank(u16(pick(0, 3))))};
-        const u32 seed = rng();
-        sim::Machine native;
-        std::mt19937 a(seed), b(seed);
-        prepare(native, a, {});
-        prepare(image.pc(), b, {});
-        gm::OutlineWalk ref = w, kern = w;
-        gm::Platform io;
-        io.pc = &native;
-        gm::reference::outlinePoints(io, ref);
-        ASSERT_EQ(image.run(symbols.at("gm_outline_points"), kern), "") << "case " << n;
         SCOPED_TRACE("case " + std::to_string(n) + ": radius " + std::to_string(w.r) + (w.invert ? ", XOR" : ", OR"));
-        EXPECT_TRUE(display(image.pc()) == display(native)) << "the kernel against the reference";
-        EXPECT_EQ(testing_support::traceLines(image.pc().trace()), testing_support::traceLines(native.trace()));
-        EXPECT_EQ(kern.bank, ref.bank) << "the bank of the last point drawn";
+        expectOutlineWalk(image, symbols.at("gm_outline_points"), gm::reference::outlinePoints, w, rng());
+    }
+}
+
+// The outlines placed from their centres: circles and ovals stretched
+// either way, centres anywhere the whole figure stays on the screen (up to
+// each edge), radii from 1 up; both write modes.
+TEST(Kernels, OutlineFromCentreIsItsReference) {
+    const auto symbols = imageSymbols();
+    if (!symbols.count("gm_outline_from_centre")) GTEST_SKIP() << "the image was built without its kernels";
+    ImageKernels image;
+    ASSERT_TRUE(image.ready()) << "no DOS image";
+    for (int n = 0; n < 200; ++n) {
+        std::mt19937 rng(3000 + n);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        gm::OutlineWalk w{};
+        w.r = gm::i16(n < 40 ? n / 2 + 1 : pick(1, 300));
+        w.invert = u8(n % 2);
+        const int s = n % 3 == 0 ? 0 : pick(0, 347 - w.r);  // the half-extents stay on the screen
+        const int spanX = w.r + (n % 3 == 1 ? s : 0), spanY = w.r + (n % 3 == 2 ? s : 0);
+        w.sx = u16(spanX - w.r);
+        w.sy = u16(spanY - w.r);
+        // Centres at random, and at the left, right, top and bottom limits.
+        const int edge = n % 5;
+        w.x = u16(edge == 1 ? spanX : edge == 2 ? 719 - spanX : pick(spanX, 719 - spanX));
+        w.y = u16(edge == 3 ? spanY : edge == 4 ? 695 - spanY : pick(spanY, 695 - spanY));
+        SCOPED_TRACE("case " + std::to_string(n) + ": radius " + std::to_string(w.r) + ", stretch " +
+                     std::to_string(w.sx) + " x " + std::to_string(w.sy) + (w.invert ? ", XOR" : ", OR"));
+        expectOutlineWalk(image, symbols.at("gm_outline_from_centre"), gm::reference::outlineFromCentre, w, rng());
     }
 }
 

@@ -204,12 +204,12 @@ inline void flipRows(FlipRows& f) {
     asm volatile("calll gm_flip_rows" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
 }
 
-// outlinePoints (shapes/oval.h): outline_points.S, the walk in registers
-// and the eight positions in the record.
+// outlineFromCentre (shapes/oval.h): outline_points.S, the eight positions
+// placed in the record, then the walk in registers.
 #define GM_KERNEL_OUTLINE_POINTS 1
-inline void outlinePoints(OutlineWalk& w) {
+inline void outlineFromCentre(OutlineWalk& w) {
     OutlineWalk* p = &w;
-    asm volatile("calll gm_outline_points" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
+    asm volatile("calll gm_outline_from_centre" : "+S"(p) : : "eax", "ebx", "ecx", "edx", "edi", "cc", "memory");
 }
 
 // widenCircle (shapes/wide_arc.h): widen_circle.S, the walk's state in

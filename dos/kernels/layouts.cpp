@@ -108,6 +108,10 @@ static_assert(sizeof(FramePos) == 4, "outline_points.S: a position every four by
 GM_AT(OutlineWalk, r, OUTLINE_R);
 GM_AT(OutlineWalk, invert, OUTLINE_INVERT);
 GM_AT(OutlineWalk, bank, OUTLINE_BANK);
+GM_AT(OutlineWalk, x, OUTLINE_X);
+GM_AT(OutlineWalk, y, OUTLINE_Y);
+GM_AT(OutlineWalk, sx, OUTLINE_SX);
+GM_AT(OutlineWalk, sy, OUTLINE_SY);
 
 GM_AT(WidenCircle, entry.off, WIDEN_CIRCLE_ENTRY);
 GM_AT(WidenCircle, entry.seg, WIDEN_CIRCLE_ENTRY_SEG);

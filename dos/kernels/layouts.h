@@ -103,6 +103,10 @@
 #define OUTLINE_R 32
 #define OUTLINE_INVERT 34
 #define OUTLINE_BANK 35
+#define OUTLINE_X 36
+#define OUTLINE_Y 38
+#define OUTLINE_SX 40
+#define OUTLINE_SY 42
 
 // gm::WidenCircle (shapes/wide_arc.h), read by widen_circle.S.
 #define WIDEN_CIRCLE_ENTRY 0

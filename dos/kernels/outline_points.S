@@ -3,6 +3,8 @@
 // registers, the eight points' positions in the record, each point's bank
 // register written and its bit combined, then each stepped a pixel or a row
 // as a moves and, where b falls, the other way.
+//   gm_outline_from_centre places the eight positions from the record's
+//   centre, radius and stretch first, then walks as gm_outline_points.
 //   in:  SI = the OutlineWalk (DS = SS), its radius at least 1, its banks as
 //        the bank register takes them (bank 0 of even parity, bank 1 of odd,
 //        which layouts.cpp checks); FS = the window (A000h)
@@ -14,6 +16,10 @@
         .set    R, OUTLINE_R
         .set    INVERT, OUTLINE_INVERT
         .set    BANK, OUTLINE_BANK
+        .set    X, OUTLINE_X
+        .set    Y, OUTLINE_Y
+        .set    SX, OUTLINE_SX
+        .set    SY, OUTLINE_SY
 
 // Point k: its offset at 4k, its bank at 4k + 2 and its bit at 4k + 3.
         .macro  plot op, k
@@ -57,7 +63,44 @@
         row     \k, jns, jpe, subw
         .endm
 
+// Point k: column X op by, in the row .Lrow left.
+        .macro  place k, op, by
+        movw    X(%bp), %ax
+        \op     \by, %ax
+        movw    $4*\k, %di
+        callw   .Lcolumn
+        .endm
+
         .section .text.gm_outline_points, "ax"
+        .globl  gm_outline_from_centre
+gm_outline_from_centre:
+        pushw   %bp
+        movw    %si, %bp
+        movw    SX(%bp), %si                    // SI = sx + r
+        addw    R(%bp), %si
+        movw    Y(%bp), %ax                     // row y + sy + r
+        addw    SY(%bp), %ax
+        addw    R(%bp), %ax
+        callw   .Lrow
+        place   0, addw, SX(%bp)
+        place   7, subw, SX(%bp)
+        movw    Y(%bp), %ax                     // row y + sy
+        addw    SY(%bp), %ax
+        callw   .Lrow
+        place   1, addw, %si
+        place   4, subw, %si
+        movw    Y(%bp), %ax                     // row y - sy
+        subw    SY(%bp), %ax
+        callw   .Lrow
+        place   2, addw, %si
+        place   3, subw, %si
+        movw    %dx, %ax                        // row y - sy - r
+        subw    R(%bp), %ax
+        callw   .Lrow
+        place   5, addw, SX(%bp)
+        place   6, subw, SX(%bp)
+        movw    %bp, %si
+        popw    %bp
         .globl  gm_outline_points
 gm_outline_points:
         pushw   %bp
@@ -110,3 +153,32 @@ gm_outline_points:
         movb    %al, BANK(%bp)
         popw    %bp
         retl
+
+// Row AX, kept in DX: BX its first byte's offset, CH its bank.
+.Lrow:
+        movw    %ax, %dx
+        movb    $GM_BANK_0, %ch
+        testb   $2, %dl
+        jz      1f
+        movb    $GM_BANK_1, %ch
+1:      movw    %dx, %bx
+        shrw    $2, %bx
+        imulw   $FRAME_ROW_BYTES, %bx, %bx
+        testb   $1, %dl
+        jz      2f
+        orb     $0x80, %bh                      // odd rows: the window's upper half
+2:      retw
+
+// Column AX of the row .Lrow left, into the point DI bytes into the record:
+// the byte's offset, its bit, the row's bank.
+.Lcolumn:
+        movb    %al, %cl
+        shrw    $3, %ax
+        addw    %bx, %ax
+        movw    %ax, (%bp,%di)
+        andb    $7, %cl
+        movb    $0x80, %ah
+        shrb    %cl, %ah
+        movb    %ch, %al
+        movw    %ax, 2(%bp,%di)
+        retw
