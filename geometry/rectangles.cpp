@@ -21,28 +21,33 @@ bool onScreenPart(u16& ux1, u16& uy1, u16& ux2, u16& uy2) {
     return true;
 }
 
-enum class Raster : u8 { Clear, Fill, Invert };
+// The rasters that combine one way are named by their combine step's code;
+// the fill takes the write mode's.
+enum class Raster : u8 { Clear = ClearPixels::kCode, Invert = InvertPixels::kCode, Set = SetPixels::kCode, Fill = 0xFF };
+static_assert(u8(Raster::Fill) != ClearPixels::kCode && u8(Raster::Fill) != InvertPixels::kCode &&
+              u8(Raster::Fill) != SetPixels::kCode);
 
 // The device rectangle of any raster, cut to the screen: its column (one
 // pixel wide) or its rows, by the raster's combine step, taken once: the
 // clear raster clears, the invert raster inverts, and the fill follows the
 // write mode (in OR mode it sets the pixels, in XOR mode it inverts them).
-template <class Op>
-void combineRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2) {
-    SelectBank(d, rowBank(y1));
-    if (x1 == x2) {
-        CombineColumn<Op>(d.io, framePos(x1, y1), u16(y2 - y1 + 1));
-        d.bankShadow = rowBank(y2);
-        return;
-    }
-    rowRun(d.io, {rowOffset(y1), u16(y2 - y1 + 1), x1, x2, rowBank(y1), Op::kCode});
-}
-
+// The bank and the rows are set up once for all three; only the column's
+// loop is a copy for each step.
 void deviceRect(Driver& d, u16 x1, u16 y1, u16 x2, u16 y2, Raster raster) {
     if (!onScreenPart(x1, y1, x2, y2)) return;
-    if (raster == Raster::Clear) combineRect<ClearPixels>(d, x1, y1, x2, y2);
-    else if (raster == Raster::Invert || !d.mode.clear) combineRect<InvertPixels>(d, x1, y1, x2, y2);
-    else combineRect<SetPixels>(d, x1, y1, x2, y2);
+    if (raster == Raster::Fill) raster = d.mode.clear ? Raster::Set : Raster::Invert;
+    const u8 bank = rowBank(y1);
+    SelectBank(d, bank);
+    const u16 rows = u16(y2 - y1 + 1);
+    if (x1 != x2) {
+        rowRun(d.io, {rowOffset(y1), rows, x1, x2, bank, u8(raster)});
+        return;
+    }
+    const FramePos p = framePos(x1, y1);
+    if (raster == Raster::Clear) CombineColumn<ClearPixels>(d.io, p, rows);
+    else if (raster == Raster::Invert) CombineColumn<InvertPixels>(d.io, p, rows);
+    else CombineColumn<SetPixels>(d.io, p, rows);
+    d.bankShadow = rowBank(y2);
 }
 
 // The body the three rectangle entries share: reject, clamp, map, raster.
