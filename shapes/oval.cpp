@@ -34,16 +34,19 @@ bool OvalSetup(Driver& d, i16 x, i16 y, i16 rx, i16 ry, OvalShape& o) {
     return true;
 }
 
-// Whether v - r ... v + r lies within lo ... hi.
-static bool within(i32 v, i32 r, i32 lo, i32 hi) { return v - r >= lo && v + r <= hi; }
+// Whether v - r ... v + r lies within lo ... hi, for r at least 1: with v
+// strictly inside, its distances to lo and hi fit 16 bits unsigned.
+static bool within(i16 v, i16 r, i16 lo, i16 hi) {
+    return v > lo && v < hi && u16(v - lo) >= u16(r) && u16(hi - v) >= u16(r);
+}
 
 DirectOval DirectOvalOf(const Driver& d, i16 x, i16 y, i16 rx, i16 ry) {
     const auto& s = d.st;
     // The mapping at scale 1: the offset into the window plus the origin.
     const u16 dx = u16(x - s.winXMin + s.orgX), dy = u16(y - s.winYMin + s.orgY);
     const bool on = s.scale == 1 && rx > 0 && ry > 0 && within(x, rx, s.winXMin, s.winXMax) &&
-                    within(y, ry, s.winYMin, s.winYMax) && within(i16(dx), rx, 0, devMaxX) &&
-                    within(i16(dy), ry, 0, devMaxY);
+                    within(y, ry, s.winYMin, s.winYMax) && within(i16(dx), rx, 0, i16(devMaxX)) &&
+                    within(i16(dy), ry, 0, i16(devMaxY));
     return {on, dx, dy};
 }
 

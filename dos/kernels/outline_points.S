@@ -4,7 +4,8 @@
 // register written and its bit combined, then each stepped a pixel or a row
 // as a moves and, where b falls, the other way.
 //   gm_outline_from_centre places the eight positions from the record's
-//   centre, radius and stretch first, then walks as gm_outline_points.
+//   centre, radius and stretch first (the whole figure on the screen), then
+//   walks as gm_outline_points.
 //   in:  SI = the OutlineWalk (DS = SS), its radius at least 1, its banks as
 //        the bank register takes them (bank 0 of even parity, bank 1 of odd,
 //        which layouts.cpp checks); FS = the window (A000h)
@@ -63,12 +64,10 @@
         row     \k, jns, jpe, subw
         .endm
 
-// Point k: column X op by, in the row .Lrow left.
-        .macro  place k, op, by
-        movw    X(%bp), %ax
-        \op     \by, %ax
-        movw    $4*\k, %di
-        callw   .Lcolumn
+// Point k: the row's position (EAX) plus the column's (reg).
+        .macro  place k, reg
+        movl    %eax, 4*\k(%bp)
+        addl    \reg, 4*\k(%bp)
         .endm
 
         .section .text.gm_outline_points, "ax"
@@ -76,29 +75,46 @@
 gm_outline_from_centre:
         pushw   %bp
         movw    %si, %bp
-        movw    SX(%bp), %si                    // SI = sx + r
-        addw    R(%bp), %si
-        movw    Y(%bp), %ax                     // row y + sy + r
+        movw    X(%bp), %ax                     // the columns
+        addw    SX(%bp), %ax
+        callw   .Lcolumn
+        movl    %eax, %ebx                      // EBX: x + sx
+        movw    X(%bp), %ax
+        subw    SX(%bp), %ax
+        callw   .Lcolumn
+        movl    %eax, %edx                      // EDX: x - sx
+        movw    X(%bp), %ax
+        addw    SX(%bp), %ax
+        addw    R(%bp), %ax
+        callw   .Lcolumn
+        movl    %eax, %esi                      // ESI: x + sx + r
+        movw    X(%bp), %ax
+        subw    SX(%bp), %ax
+        subw    R(%bp), %ax
+        callw   .Lcolumn
+        movl    %eax, %ecx                      // ECX: x - sx - r
+        movw    Y(%bp), %ax                     // the rows
         addw    SY(%bp), %ax
         addw    R(%bp), %ax
-        callw   .Lrow
-        place   0, addw, SX(%bp)
-        place   7, subw, SX(%bp)
-        movw    Y(%bp), %ax                     // row y + sy
+        callw   .Lrow                           // y + sy + r
+        place   0, %ebx
+        place   7, %edx
+        movw    Y(%bp), %ax
         addw    SY(%bp), %ax
-        callw   .Lrow
-        place   1, addw, %si
-        place   4, subw, %si
-        movw    Y(%bp), %ax                     // row y - sy
+        callw   .Lrow                           // y + sy
+        place   1, %esi
+        place   4, %ecx
+        movw    Y(%bp), %ax
         subw    SY(%bp), %ax
-        callw   .Lrow
-        place   2, addw, %si
-        place   3, subw, %si
-        movw    %dx, %ax                        // row y - sy - r
+        callw   .Lrow                           // y - sy
+        place   2, %esi
+        place   3, %ecx
+        movw    Y(%bp), %ax
+        subw    SY(%bp), %ax
         subw    R(%bp), %ax
-        callw   .Lrow
-        place   5, addw, SX(%bp)
-        place   6, subw, SX(%bp)
+        callw   .Lrow                           // y - sy - r
+        place   5, %ebx
+        place   6, %edx
         movw    %bp, %si
         popw    %bp
         .globl  gm_outline_points
@@ -154,31 +170,33 @@ gm_outline_points:
         popw    %bp
         retl
 
-// Row AX, kept in DX: BX its first byte's offset, CH its bank.
+// Row AX as a position of its first byte, in EAX: the offset in the low
+// word, the bank in the third byte; DI changed.
 .Lrow:
-        movw    %ax, %dx
-        movb    $GM_BANK_0, %ch
-        testb   $2, %dl
+        movw    %ax, %di
+        testb   $2, %al
+        movw    $GM_BANK_0, %ax
         jz      1f
-        movb    $GM_BANK_1, %ch
-1:      movw    %dx, %bx
-        shrw    $2, %bx
-        imulw   $FRAME_ROW_BYTES, %bx, %bx
-        testb   $1, %dl
-        jz      2f
-        orb     $0x80, %bh                      // odd rows: the window's upper half
-2:      retw
+        movb    $GM_BANK_1, %al
+1:      shll    $16, %eax
+        shrw    $1, %di
+        jnc     2f
+        orb     $0x80, %ah                      // odd rows: the window's upper half
+2:      shrw    $1, %di
+        imulw   $FRAME_ROW_BYTES, %di, %di
+        orw     %di, %ax
+        retw
 
-// Column AX of the row .Lrow left, into the point DI bytes into the record:
-// the byte's offset, its bit, the row's bank.
+// Column AX as a position within a row, in EAX: its byte in the low word,
+// its bit in the fourth byte. A row's position plus a column's is then the
+// point's, the offset not carrying out of its word on the screen. CL and
+// EDI changed.
 .Lcolumn:
         movb    %al, %cl
-        shrw    $3, %ax
-        addw    %bx, %ax
-        movw    %ax, (%bp,%di)
         andb    $7, %cl
-        movb    $0x80, %ah
-        shrb    %cl, %ah
-        movb    %ch, %al
-        movw    %ax, 2(%bp,%di)
+        shrw    $3, %ax
+        movzwl  %ax, %eax
+        movl    $0x80000000, %edi
+        shrl    %cl, %edi
+        orl     %edi, %eax
         retw
