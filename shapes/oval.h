@@ -135,16 +135,13 @@ void OvalOutline(Driver& d, Pen& pen, i16 x, i16 y, const OvalShape& o) {
     const i16 sx = o.kind == OvalKind::Wide ? D : i16(0);
     const i16 sy = o.kind == OvalKind::Tall ? D : i16(0);
     auto eight = [&](const Midpoint& m) {
-        const i16 pa = i16(m.a + sx), pb = i16(m.b + sx), na = i16(-m.a - sx), nb = i16(-m.b - sx);
-        const i16 ya = i16(m.a + sy), yb = i16(m.b + sy), ma = i16(-m.a - sy), mb = i16(-m.b - sy);
-        pen.plotRel(pa, yb);
-        pen.plotRel(pb, ya);
-        pen.plotRel(pb, ma);
-        pen.plotRel(nb, ma);
-        pen.plotRel(nb, ya);
-        pen.plotRel(pa, mb);
-        pen.plotRel(na, mb);
-        pen.plotRel(na, yb);
+        const i16 v[8] = {i16(m.a + sx), i16(m.b + sx), i16(-m.a - sx), i16(-m.b - sx),
+                          i16(m.a + sy), i16(m.b + sy), i16(-m.a - sy), i16(-m.b - sy)};
+        // Point k's x (high four bits) and y (low four) as places in v: in
+        // order (a, b), (b, a), (b, -a), (-b, -a), (-b, a), (a, -b), (-a, -b),
+        // (-a, b).
+        static constexpr u8 kPoints[8] = {0x05, 0x14, 0x16, 0x36, 0x34, 0x07, 0x27, 0x25};
+        for (u8 k = 0; k < 8; ++k) pen.plotRel(v[kPoints[k] >> 4], v[kPoints[k] & 15]);
     };
     MidpointWalk(r, eight, [](const Midpoint&) {});
 }
