@@ -12,18 +12,11 @@ namespace {
 // 16-bit product of a font distance and the multiplier.
 i16 times(i16 units, i16 m) { return i16(i32(units) * m); }
 
-// A stroke with both ends in the window at scale 1: its ends map to the
-// device unchanged and need no clip, so they go straight to the device with
-// the stroke's pixels and port writes. The world path's order comes out the
-// same: a vertical or horizontal pair ordered as signed device positions,
-// any other as given.
-DeviceSegment ordered(const DeviceSegment& g) {
-    if ((g.x1 == g.x2 && i16(g.y1) > i16(g.y2)) || (g.y1 == g.y2 && i16(g.x1) > i16(g.x2))) return {g.x2, g.y2, g.x1, g.y1};
-    return g;
-}
-
-// LineRel(dx, dy): a stroke with both ends in the window goes as above, any
-// other the world path.
+// LineRel(dx, dy). A stroke with both ends in the window at scale 1 maps
+// to the device unchanged and needs no clip, so it goes straight to the
+// device with the stroke's pixels and port writes; its ends go in either
+// order, as the device draws a row or a column the same from either end.
+// Any other stroke takes the world path.
 void stroke(Driver& d, i16 dx, i16 dy) {
     auto& s = d.st;
     // The ends' offsets into the window, which lie within its width and
@@ -34,7 +27,7 @@ void stroke(Driver& d, i16 dx, i16 dy) {
         return LineRel(d, dx, dy);
     s.curX = i16(s.curX + dx);
     s.curY = i16(s.curY + dy);
-    DrawSegment(d, ordered({u16(a + s.orgX), u16(b + s.orgY), u16(c + s.orgX), u16(e + s.orgY)}));
+    DrawSegment(d, {u16(a + s.orgX), u16(b + s.orgY), u16(c + s.orgX), u16(e + s.orgY)});
 }
 
 // Where a glyph's strokes reach, in font units from the glyph's start: the
@@ -95,7 +88,7 @@ void strokeGlyph(Driver& d, const u8* code, i16 m, const GlyphStarts& in) {
     for (; *code; ++code) {
         const StrokeMove& move = StrokeCodes.moves[*code - 1];
         const u16 x1 = u16(x + times(move.dx, m)), y1 = u16(y + times(move.dy, m));
-        if (*code <= kStrokeDraws) DrawSegment(d, ordered({x, y, x1, y1}));
+        if (*code <= kStrokeDraws) DrawSegment(d, {x, y, x1, y1});
         x = x1;
         y = y1;
     }
