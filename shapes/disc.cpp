@@ -29,12 +29,14 @@ void setBytes(PairBytes& w, u16 x, i16 p) {
 
 // The rows c[0] and c[1], in that order, with the pixels of w: the bank
 // register written for each, then the row routine from the row's first byte.
+// The two rows are written out: as a loop the image keeps an index and
+// reloads the pointer each row, some 15 instructions a pair.
 template <class Op>
 void pairRows(Platform& io, const FramePos* c, const PairBytes& w) {
-    for (u8 k = 0; k < 2; ++k) {
-        io.portOut(kPortBank, c[k].bank());
-        CombineRow<Op>(io, u16(c[k].off + w.first), w.r);
-    }
+    io.portOut(kPortBank, c[0].bank());
+    CombineRow<Op>(io, u16(c[0].off + w.first), w.r);
+    io.portOut(kPortBank, c[1].bank());
+    CombineRow<Op>(io, u16(c[1].off + w.first), w.r);
 }
 
 }  // namespace
